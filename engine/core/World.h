@@ -1,0 +1,181 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Routine.h"
+#include "engine/time/Time.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Scene;
+class TweenRunner;
+
+/// A service of the engine that takes part in the frame loop (physics, input, render,
+/// audio, web requests). Each hook has a fixed place in World::frame.
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void beginFrame() {}
+    virtual void fixedStep(float) {}
+    virtual void endFrame() {}
+    virtual void render() {}
+    virtual void focusChanged(bool) {}
+    virtual void sceneUnloading() {}
+};
+
+/// Builds the objects of a scene (or of a prefab) into the world.
+using SceneBuilder = std::function<void(World&)>;
+using Prefab = std::function<GameObject&(World&)>;
+
+/// The running game: scenes and their objects, the frame loop, clocks, routines, tweens,
+/// delayed calls, the log and the engine's subsystems.
+class World final {
+public:
+    explicit World(std::unique_ptr<Clock> clock = std::make_unique<RealClock>());
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Log& log() { return m_log; }
+    Time& time() { return m_time; }
+    const Time& time() const { return m_time; }
+    Random& random() { return m_random; }
+    Layers& layers() { return m_layers; }
+    Scheduler& scheduler() { return *m_scheduler; }
+    TweenRunner& tweens() { return *m_tweens; }
+    Clock& clock() { return *m_clock; }
+
+    // Subsystems, one per type, called in the order added.
+    template <class T> T& addSubsystem(std::unique_ptr<T> s) {
+        T& ref = *s;
+        m_subsystemIndex[typeid(T)] = s.get();
+        m_subsystems.push_back(std::move(s));
+        return ref;
+    }
+    template <class T> T* subsystem() const {
+        auto it = m_subsystemIndex.find(typeid(T));
+        return it == m_subsystemIndex.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Scenes.
+    void registerScene(std::string name, SceneBuilder builder);
+    bool hasScene(std::string_view name) const;
+    /// Switches to the named scene at the end of the frame. An unknown name logs an error.
+    void loadScene(std::string_view name);
+    /// Loads now (outside the frame loop: start-up and tests).
+    void loadSceneNow(std::string_view name);
+    Scene& activeScene() { return *m_active; }
+    Scene& persistentScene() { return *m_persistent; }
+
+    // Objects.
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    /// Builds with hooks held back, then wakes what was built (as a scene load does), so
+    /// builder code can set fields before Awake runs.
+    void build(const std::function<void()>& fn);
+    GameObject& instantiate(const Prefab& prefab, Vec3 position, Quat rotation,
+                            GameObject* parent = nullptr);
+    /// Removes the object (and its children) at the end of the frame once `delay` seconds of
+    /// game time have passed.
+    void destroy(GameObject& object, float delay = 0);
+    void destroy(Component& component);
+    void dontDestroyOnLoad(GameObject& object);
+    /// First active object with this name, or nullptr.
+    GameObject* find(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    /// Every live component of type T on an active object.
+    template <class T> std::vector<T*> findObjectsOfType() const;
+
+    // The frame loop.
+    void frame();
+    void setFocus(bool focused);
+    bool focused() const { return m_focused; }
+
+    /// Logs an exception that escaped a hook, routine or callback; the caller goes on.
+    void reportException(const Component& where, std::string_view what, std::string_view text);
+    void reportException(std::string_view where, std::string_view text);
+    /// Runs fn, logging anything it throws under `where`.
+    void guarded(std::string_view where, const std::function<void()>& fn);
+
+    // Internal to the engine: component registry and delayed calls.
+    /// Registers a new component and runs Awake/OnEnable/OnDisable so its hooks match the
+    /// activity of its object.
+    void syncComponent(Component& c);
+    void scheduleInvoke(Component& c, std::string name, float delay);
+    void cancelInvokes(const Component& c);
+    bool building() const { return m_buildDepth > 0; }
+    void callHook(Component& c, const char* hook, void (Component::*fn)());
+
+private:
+    template <class F> void forEachRunning(F&& f);
+    void runStarts();
+    void runInvokes();
+    void runDestroys();
+    void destroyNow(GameObject& object);
+    void destroyComponentNow(Component& c);
+    void switchScene();
+    void compactRegistry();
+    void wake(GameObject& object);
+    std::vector<GameObject*> allObjects() const;
+
+    struct PendingDestroy {
+        Ref<GameObject> object;
+        Ref<Component> component;
+        double due;
+    };
+    struct PendingInvoke {
+        Ref<Component> target;
+        std::string name;
+        double due;
+    };
+
+    Log m_log;
+    Time m_time;
+    Random m_random;
+    Layers m_layers;
+    std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<Scheduler> m_scheduler;
+    std::unique_ptr<TweenRunner> m_tweens;
+    std::vector<std::unique_ptr<Subsystem>> m_subsystems;
+    std::unordered_map<std::type_index, Subsystem*> m_subsystemIndex;
+    std::map<std::string, SceneBuilder, std::less<>> m_sceneBuilders;
+    std::unique_ptr<Scene> m_active;
+    std::unique_ptr<Scene> m_persistent;
+    std::string m_pendingScene;
+    std::vector<Component*> m_components;
+    std::vector<PendingDestroy> m_destroys;
+    std::vector<PendingInvoke> m_invokes;
+    std::vector<GameObject*> m_built;
+    int m_buildDepth = 0;
+    double m_lastNow = 0;
+    double m_fixedAccumulator = 0;
+    bool m_firstFrame = true;
+    bool m_focused = true;
+    bool m_registryDirty = false;
+};
+
+template <class T> std::vector<T*> World::findObjectsOfType() const {
+    std::vector<T*> out;
+    for (auto* c : m_components)
+        if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled())
+            out.push_back(t);
+    return out;
+}
+
+} // namespace engine
