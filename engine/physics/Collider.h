@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+#include <memory>
+#include <vector>
+
+class btCollisionShape;
+
+namespace engine {
+
+class PhysicsWorld;
+class Rigidbody;
+
+/// A collision shape on a scene object. Without a Rigidbody on its object it is static
+/// and follows the object's transform before every physics step. Turning the component
+/// off (setEnabled(false)) or deactivating the object removes it from the physics scene;
+/// overlapping triggers then report exit.
+class Collider : public Component {
+public:
+    explicit Collider(GameObject& owner);
+    ~Collider() override;
+
+    bool isTrigger = false;
+    Vec3 center{};
+
+    /// Rebuilds the shape after a size change made while the collider is live.
+    void shapeChanged();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Internal to the physics layer.
+    virtual std::unique_ptr<btCollisionShape> makeShape() const = 0;
+    struct Body;
+    Body* body() const { return m_body.get(); }
+
+private:
+    friend class PhysicsWorld;
+    std::unique_ptr<Body> m_body;
+};
+
+class BoxCollider final : public Collider {
+public:
+    using Collider::Collider;
+    Vec3 size{1, 1, 1};
+    std::unique_ptr<btCollisionShape> makeShape() const override;
+};
+
+class SphereCollider final : public Collider {
+public:
+    using Collider::Collider;
+    float radius = 0.5f;
+    std::unique_ptr<btCollisionShape> makeShape() const override;
+};
+
+/// A cylinder along the object's local Z axis (the axis a screw points along).
+class CylinderCollider final : public Collider {
+public:
+    using Collider::Collider;
+    float radius = 0.5f;
+    float height = 1.f;
+    std::unique_ptr<btCollisionShape> makeShape() const override;
+};
+
+/// Static triangle mesh (what the touch ray hits on a hole).
+class MeshCollider final : public Collider {
+public:
+    using Collider::Collider;
+    std::vector<Vec3> vertices;
+    std::vector<int> indices; ///< three per triangle
+    /// A flat disc in the local XY plane, facing -Z (toward the camera).
+    void makeDisc(float radius, int segments = 16);
+    std::unique_ptr<btCollisionShape> makeShape() const override;
+};
+
+/// Plank shape: an outline extruded along Z with round openings, decomposed into convex
+/// pieces (boxes plus a ring of hulls around each opening).
+class ConcaveCollider final : public Collider {
+public:
+    using Collider::Collider;
+    struct Opening {
+        Vec2 center;
+        float radius;
+    };
+    /// Outline: a rounded rectangle when `polygon` is empty, else the polygon (local XY,
+    /// counter-clockwise, convex).
+    Vec2 size{2, 0.5f};
+    float cornerRadius = 0.25f;
+    std::vector<Vec2> polygon;
+    std::vector<Opening> openings;
+    float thickness = 0.2f;
+    std::unique_ptr<btCollisionShape> makeShape() const override;
+    /// Number of convex pieces of the last decomposition (for tests and benchmarks).
+    int pieceCount() const;
+};
+
+} // namespace engine

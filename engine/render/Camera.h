@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+/// Perspective camera looking along its local +Z (the board lies ahead, at larger z).
+/// Screen points are in the 1080 x 1920 reference resolution, origin top left, y down.
+class Camera final : public Component {
+public:
+    using Component::Component;
+
+    static constexpr float kReferenceWidth = 1080.f;
+    static constexpr float kReferenceHeight = 1920.f;
+
+    float fieldOfView = 60.f; ///< vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000.f;
+    Color background{0.1f, 0.1f, 0.12f, 1};
+
+    /// The ray from the camera through a screen point (at the near plane).
+    Ray screenPointToRay(Vec2 screen) const;
+    /// Screen point of a world point; z is the distance along the view axis (negative:
+    /// behind the camera).
+    Vec3 worldToScreenPoint(Vec3 world) const;
+
+    /// First active camera tagged "MainCamera", or the first active camera, or nullptr.
+    static Camera* main(World& world);
+};
+
+} // namespace engine
