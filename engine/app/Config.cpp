@@ -1,0 +1,132 @@
+#include "engine/app/Config.h"
+
+#include "engine/core/Log.h"
+
+#include <array>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+// Build settings that must never reach the log or get a built-in value.
+constexpr std::array<std::string_view, 2> kSecretKeys = {"ApplovinSdkKey", "KeyPass"};
+
+} // namespace
+
+Config::Config(nlohmann::json object) {
+    if (object.is_object())
+        m_values = std::move(object);
+}
+
+std::unique_ptr<Config> Config::fromJson(std::string_view text, Log& log) {
+    // No exceptions from the parser: a bad file must not take the game down.
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    if (parsed.is_discarded()) {
+        log.error("Config: malformed JSON; using the built-in defaults");
+        return std::make_unique<Config>();
+    }
+    if (!parsed.is_object()) {
+        log.error("Config: the top level is not a JSON object; using the built-in defaults");
+        return std::make_unique<Config>();
+    }
+    return std::make_unique<Config>(std::move(parsed));
+}
+
+std::unique_ptr<Config> Config::fromFile(const std::filesystem::path& file, Log& log) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        log.info("Config: no file at " + file.string() + "; using the built-in defaults");
+        return std::make_unique<Config>();
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || std::filesystem::is_directory(file, ec)) {
+        log.error("Config: cannot read " + file.string() + "; using the built-in defaults");
+        return std::make_unique<Config>();
+    }
+    auto config = fromJson(text.str(), log);
+    if (!config->m_values.empty())
+        log.info("Config: read " + file.string());
+    return config;
+}
+
+const Config& Config::of(World& world) {
+    static const Config empty;
+    auto* c = world.subsystem<Config>();
+    return c ? *c : empty;
+}
+
+const nlohmann::json* Config::find(std::string_view key) const {
+    auto it = m_values.find(key);
+    return it == m_values.end() ? nullptr : &*it;
+}
+
+bool Config::has(std::string_view key) const {
+    return find(key) != nullptr;
+}
+
+std::string Config::getString(std::string_view key, std::string_view fallback) const {
+    const auto* v = find(key);
+    if (v && v->is_string())
+        return v->get<std::string>();
+    if (v && (v->is_number() || v->is_boolean()))
+        return v->dump();
+    return std::string(fallback);
+}
+
+int Config::getInt(std::string_view key, int fallback) const {
+    const auto* v = find(key);
+    if (v && v->is_number_integer())
+        return v->get<int>();
+    if (v && v->is_number())
+        return int(v->get<double>());
+    return fallback;
+}
+
+double Config::getDouble(std::string_view key, double fallback) const {
+    const auto* v = find(key);
+    return v && v->is_number() ? v->get<double>() : fallback;
+}
+
+bool Config::getBool(std::string_view key, bool fallback) const {
+    const auto* v = find(key);
+    return v && v->is_boolean() ? v->get<bool>() : fallback;
+}
+
+std::vector<std::string> Config::getStrings(std::string_view key) const {
+    std::vector<std::string> out;
+    const auto* v = find(key);
+    if (v && v->is_string())
+        out.push_back(v->get<std::string>());
+    else if (v && v->is_array())
+        for (const auto& e : *v)
+            if (e.is_string())
+                out.push_back(e.get<std::string>());
+    return out;
+}
+
+void Config::set(std::string_view key, nlohmann::json value) {
+    m_values[std::string(key)] = std::move(value);
+}
+
+bool Config::isSecret(std::string_view key) {
+    for (auto s : kSecretKeys)
+        if (s == key)
+            return true;
+    return false;
+}
+
+std::string Config::describe() const {
+    std::string out;
+    for (const auto& [key, value] : m_values.items()) {
+        if (!out.empty())
+            out += ", ";
+        out += key + "=" + (isSecret(key) ? std::string("<secret>") : value.dump());
+    }
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/core/World.h"
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Log;
+
+/// Build settings from the config file: one JSON object of strings, numbers, bools and
+/// arrays of strings. Every getter falls back to its default when the key is absent or
+/// holds another kind of value. Secret keys are never written to the log.
+class Config final : public Subsystem {
+public:
+    /// An empty config: every getter returns its default.
+    Config() = default;
+    explicit Config(nlohmann::json object);
+
+    /// Parses a JSON object. Malformed text or another top-level value logs one error line
+    /// and gives an empty config.
+    static std::unique_ptr<Config> fromJson(std::string_view text, Log& log);
+    /// Reads the file; a missing file is fine (empty config, one info line), an unreadable
+    /// or malformed one logs an error and gives an empty config.
+    static std::unique_ptr<Config> fromFile(const std::filesystem::path& file, Log& log);
+    /// The config registered in the world, or an empty one when none is.
+    static const Config& of(World& world);
+
+    bool has(std::string_view key) const;
+    /// Strings as they are; numbers and bools in their JSON form.
+    std::string getString(std::string_view key, std::string_view fallback = "") const;
+    /// Numbers only (a fractional number is truncated toward zero).
+    int getInt(std::string_view key, int fallback = 0) const;
+    double getDouble(std::string_view key, double fallback = 0) const;
+    bool getBool(std::string_view key, bool fallback = false) const;
+    /// An array of strings (other elements skipped), a single string as one element, else
+    /// empty.
+    std::vector<std::string> getStrings(std::string_view key) const;
+
+    /// Sets or replaces a value (command-line overrides and tests).
+    void set(std::string_view key, nlohmann::json value);
+
+    /// Keys whose values are never logged, shown or given a built-in value.
+    static bool isSecret(std::string_view key);
+    /// One line of every key and value, secrets masked as "<secret>".
+    std::string describe() const;
+
+    const nlohmann::json& json() const { return m_values; }
+
+private:
+    const nlohmann::json* find(std::string_view key) const;
+    nlohmann::json m_values = nlohmann::json::object();
+};
+
+} // namespace engine
