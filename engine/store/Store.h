@@ -32,8 +32,10 @@ public:
 
     /// Opens or creates the store file. A corrupt or unreadable file is logged once, moved
     /// aside as "<file>.corrupt-N" (with its -wal and -shm) and replaced by a fresh store;
-    /// if even that fails the store lives in memory for this run.
-    static std::unique_ptr<Store> open(const std::filesystem::path& file, Log& log);
+    /// if even that fails the store lives in memory for this run. A write waits up to
+    /// busyTimeoutMs for another process that holds the file, then fails (logged).
+    static std::unique_ptr<Store> open(const std::filesystem::path& file, Log& log,
+                                       int busyTimeoutMs = 2000);
     /// A store that lives in memory only (tests).
     static std::unique_ptr<Store> openMemory(Log& log);
     /// The store registered in the world; throws MissingReferenceException if there is none.

@@ -37,7 +37,7 @@ std::string pragma(sqlite3* db, const char* sql, int& rc) {
     return out;
 }
 
-Opened tryOpen(const std::string& name, bool wal) {
+Opened tryOpen(const std::string& name, bool wal, int busyTimeoutMs = 0) {
     Opened o;
     o.rc =
         sqlite3_open_v2(name.c_str(), &o.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -51,7 +51,7 @@ Opened tryOpen(const std::string& name, bool wal) {
     if (o.rc != SQLITE_OK)
         return fail(o.rc, o.db ? sqlite3_errmsg(o.db) : "");
     // A second copy of the game may hold the file for a moment.
-    sqlite3_busy_timeout(o.db, 2000);
+    sqlite3_busy_timeout(o.db, busyTimeoutMs);
     int rc = SQLITE_OK;
     if (wal && pragma(o.db, "PRAGMA journal_mode=WAL", rc) != "wal")
         return fail(rc, rc == SQLITE_OK ? "WAL journal refused" : sqlite3_errmsg(o.db));
@@ -102,11 +102,11 @@ std::unique_ptr<Store> Store::openMemory(Log& log) {
     return std::make_unique<Store>(Key{}, o.db, std::filesystem::path(), log);
 }
 
-std::unique_ptr<Store> Store::open(const std::filesystem::path& file, Log& log) {
+std::unique_ptr<Store> Store::open(const std::filesystem::path& file, Log& log, int busyTimeoutMs) {
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
-    Opened o = tryOpen(file.string(), true);
+    Opened o = tryOpen(file.string(), true, busyTimeoutMs);
     if (o.db)
         return std::make_unique<Store>(Key{}, o.db, file, log);
 
@@ -119,7 +119,7 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& file, Log& log) 
     std::filesystem::path aside;
     if (std::filesystem::exists(file, ec))
         aside = keepAside(file, ec);
-    if (!ec && (o = tryOpen(file.string(), true)).db) {
+    if (!ec && (o = tryOpen(file.string(), true, busyTimeoutMs)).db) {
         log.error(what + " is corrupt or unreadable (" + why + ")" +
                   (aside.empty() ? "" : "; kept as " + aside.string()) + "; started afresh");
         return std::make_unique<Store>(Key{}, o.db, file, log);
