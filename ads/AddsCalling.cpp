@@ -1,0 +1,179 @@
+#include "ads/AddsCalling.h"
+
+#include "ads/AdKeys.h"
+#include "ads/Adds.h"
+#include "ads/AppLovinAdsManager.h"
+#include "ads/IH_AdsManager.h"
+#include "ads/LevelsAdsHandler.h"
+#include "engine/app/AppInfo.h"
+#include "engine/app/Config.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/net/Url.h"
+#include "engine/store/Store.h"
+#include "services/analytics/GoogleAnalytics.h"
+#include "services/crosspromo/CrossPromoController.h"
+
+using Slot = IH_AdsManager::Slot;
+
+engine::Ref<AddsCalling> AddsCalling::Instance;
+
+void AddsCalling::Awake() {
+    if (!Instance)
+        Instance = *this;
+}
+
+void AddsCalling::Start() {
+    _AppLovinAdsManager = AppLovinAdsManager::Instance;
+}
+
+bool AddsCalling::NoAdsPurchased() {
+    return engine::Store::of(world()).getInt(AdKeys::adspur) != 0;
+}
+
+bool AddsCalling::CanShowAd() {
+    return engine::Store::of(world()).getInt(AdKeys::Show_Ads) != 0;
+}
+
+void AddsCalling::ShowAds() {
+    if (NoAdsPurchased())
+        return;
+    auto& store = engine::Store::of(world());
+    if (store.getInt(AdKeys::Show_Ads) == 0) {
+        store.setInt(AdKeys::Show_Ads, 1);
+        return;
+    }
+    bool p50 = Adds::currentAds() == AdsPercentage::P50;
+    if (p50 && store.getInt(AdKeys::LessAds) == 1) {
+        store.setInt(AdKeys::LessAds, 0);
+        return;
+    }
+    AppLovinAds();
+    if (p50)
+        store.setInt(AdKeys::LessAds, 1);
+}
+
+void AddsCalling::ShowInAppsAdds() {
+    if (!NoAdsPurchased())
+        AppLovinAds();
+}
+
+void AddsCalling::ShowRewardedAds() {
+    AppLovinRewardedAds();
+}
+
+// Without an adapter both formats count as not ready, so the request still ends in the
+// in-house ad instead of an exception in the caller's button or win sequence.
+void AddsCalling::AppLovinAds() {
+    auto* ads = _AppLovinAdsManager.getOrNull();
+    if (ads)
+        ads->canShowAppOpen = false;
+    if (ads && ads->isInterstitialLoaded()) {
+        ads->ShowInterstitial();
+        return;
+    }
+    if (ads && ads->isRewardedLoaded()) {
+        ads->ShowRewardedAd();
+        GoogleAnalytic("AppLovinIntAds_Failed");
+        return;
+    }
+    if (ads)
+        ads->LoadAds();
+    IH_AdsManager::show(Slot::InHouseAd);
+    if (ads)
+        ads->canShowAppOpen = true;
+    GoogleAnalytic("All_Ads_Failed");
+}
+
+void AddsCalling::AppLovinRewardedAds() {
+    auto* ads = _AppLovinAdsManager.getOrNull();
+    if (ads)
+        ads->canShowAppOpen = false;
+    if (ads && ads->isRewardedLoaded()) {
+        ads->ShowRewardedAd();
+        return;
+    }
+    if (ads && ads->isInterstitialLoaded()) {
+        ads->ShowInterstitial();
+        GoogleAnalytic("AppLovinRVAds_Failed");
+        return;
+    }
+    if (ads)
+        ads->LoadAds();
+    IH_AdsManager::show(Slot::InHouseAd);
+    if (ads)
+        ads->canShowAppOpen = true;
+    GoogleAnalytic("All_Ads_Failed");
+}
+
+void AddsCalling::ShowBanner() {
+    if (NoAdsPurchased())
+        return;
+    switch (Adds::currentBanner()) {
+    case BannerType::TopBanner:
+        IH_AdsManager::show(Slot::TopBanner);
+        break;
+    case BannerType::SmartBanner:
+        IH_AdsManager::show(Slot::SmartBanner);
+        break;
+    case BannerType::None:
+        break;
+    }
+}
+
+void AddsCalling::ShowNativeAd() {
+    if (!NoAdsPurchased())
+        IH_AdsManager::show(Slot::Native);
+}
+
+void AddsCalling::ShowAppOpenAd() {
+    if (!NoAdsPurchased() && engine::Store::of(world()).getInt(AdKeys::Show_Ads) == 1)
+        IH_AdsManager::show(Slot::Big);
+}
+
+void AddsCalling::ShowRating() {
+    startCoroutine(SetTime());
+    openStorePage();
+    GoogleAnalytic("RU");
+}
+
+void AddsCalling::MoreGames() {
+    openStorePage();
+}
+
+std::string AddsCalling::storePageUrl(const std::string& host, const std::string& packageId) {
+    return "https://" + host + "/store/apps/details?id=" + engine::url::escapeQueryValue(packageId);
+}
+
+void AddsCalling::openStorePage() {
+    auto& app = engine::AppInfo::of(world());
+    auto host = engine::Config::of(world()).getString("StoreHost", kDefaultStoreHost);
+    app.openUrl(storePageUrl(host, app.packageId()));
+}
+
+void AddsCalling::RemoveAdds() {
+    engine::Store::of(world()).setInt(AdKeys::adspur, 1);
+    for (auto* panel : world().findObjectsOfType<CrossPromoController>()) {
+        panel->HideInhouseAd();
+        if (panel->gameObject().get<LevelsAdsHandler>())
+            world().destroy(panel->gameObject());
+    }
+}
+
+void AddsCalling::GoogleAnalytic(const std::string& str) {
+    try {
+        GoogleAnalytics::Instance->LogScreen(str);
+    } catch (const std::exception& e) {
+        log().info(std::string("Analytics Error: ") + e.what());
+    } catch (...) {
+        log().info("Analytics Error: unknown exception");
+    }
+}
+
+engine::Routine AddsCalling::SetTime() {
+    float remembered = world().time().timeScale;
+    if (remembered < 1)
+        world().time().timeScale = 1;
+    co_await engine::WaitForSecondsRealtime{0.5};
+    world().time().timeScale = remembered;
+}

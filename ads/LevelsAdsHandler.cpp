@@ -1,0 +1,7 @@
+#include "ads/LevelsAdsHandler.h"
+
+void LevelsAdsHandler::Awake() {}
+
+engine::Routine LevelsAdsHandler::AdsLoadCheck() {
+    co_return;
+}
