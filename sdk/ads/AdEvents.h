@@ -41,7 +41,7 @@ public:
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
-    Event& operator+=(std::function<void(A...)> listener) {
+    Event& operator+=(std::function<void(const A&...)> listener) {
         m_listeners.push_back(std::move(listener));
         m_record.push_back(m_name);
         return *this;
@@ -60,7 +60,7 @@ public:
 private:
     std::string m_name;
     std::vector<std::string>& m_record;
-    std::vector<std::function<void(A...)>> m_listeners;
+    std::vector<std::function<void(const A&...)>> m_listeners;
 };
 
 /// The events of one ad format. Formats raise only those that apply to them.
