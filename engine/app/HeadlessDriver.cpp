@@ -1,0 +1,196 @@
+#include "engine/app/HeadlessDriver.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/store/Store.h"
+#include "engine/time/Clock.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+// The UI and the renderer are optional here: the driver works (and is tested) without them.
+#if __has_include("engine/ui/UiSystem.h") && __has_include("engine/ui/Widget.h")
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Widget.h"
+#define TARVELO_HAS_UI 1
+#endif
+#if __has_include("engine/render/RenderSystem.h")
+#include "engine/render/RenderSystem.h"
+#define TARVELO_HAS_RENDER 1
+#endif
+
+namespace engine {
+
+namespace {
+
+ManualClock& manualClockOf(World& world) {
+    if (auto* c = dynamic_cast<ManualClock*>(&world.clock()))
+        return *c;
+    throw std::invalid_argument("the headless driver needs a world on the manual clock");
+}
+
+} // namespace
+
+HeadlessDriver::HeadlessDriver(World& world, int fps, std::ostream& out, std::ostream& err)
+    : m_world(world), m_clock(manualClockOf(world)), m_fps(fps > 0 ? fps : 60), m_out(out),
+      m_err(err) {
+#ifdef TARVELO_HAS_UI
+    click = [&world](std::string_view name) {
+        auto* ui = world.subsystem<UiSystem>();
+        return ui && ui->click(name);
+    };
+#endif
+#ifdef TARVELO_HAS_RENDER
+    screenshot = [&world](const std::string& file) {
+        auto* r = world.subsystem<RenderSystem>();
+        return r && r->screenshot(file);
+    };
+#endif
+}
+
+void HeadlessDriver::stepFrame() {
+    m_clock.advance(1.0 / m_fps);
+    m_world.frame();
+}
+
+int HeadlessDriver::runFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || std::filesystem::is_directory(file)) {
+        m_err << "cannot read the script " << file.string() << "\n";
+        return kBadScript;
+    }
+    return run(text.str());
+}
+
+int HeadlessDriver::run(std::string_view script) {
+    ParsedScript parsed = parseScript(script);
+    if (parsed.error) {
+        m_err << "script line " << parsed.error->line << ": " << parsed.error->message << "\n";
+        return kBadScript;
+    }
+    // The first frame of a world has no elapsed time; it wakes and starts what is loaded.
+    if (m_world.time().frameCount == 0)
+        m_world.frame();
+    for (const auto& c : parsed.commands) {
+        if (c.kind == ScriptCommand::Kind::Quit)
+            break;
+        if (int status = execute(c); status != kOk)
+            return status;
+    }
+    m_out.flush();
+    return kOk;
+}
+
+int HeadlessDriver::fail(const ScriptCommand& c, const std::string& message) {
+    m_out.flush();
+    m_err << "script line " << c.line << ": " << message << "\n";
+    return kFailed;
+}
+
+void HeadlessDriver::waitSeconds(double seconds) {
+    // Frames are counted against the total asked for, so waits that do not fall on frame
+    // boundaries add up instead of each rounding on its own.
+    m_waited += seconds;
+    const auto target = static_cast<long long>(std::floor(m_waited * m_fps + 1e-6));
+    for (; m_waitFrames < target; ++m_waitFrames)
+        stepFrame();
+}
+
+void HeadlessDriver::tapAt(Vec2 screen) {
+    auto* input = m_world.subsystem<Input>();
+    if (!input) {
+        m_world.log().error("tap: no input system is registered");
+        return;
+    }
+    // The touch begins in one frame and ends in the next.
+    input->injectTap(screen);
+    stepFrame();
+    stepFrame();
+}
+
+std::optional<Vec2> HeadlessDriver::screenPointOf(GameObject& object, std::string& why) const {
+#ifdef TARVELO_HAS_UI
+    if (auto* w = object.get<Widget>())
+        return w->screenRect().center();
+#endif
+    Camera* camera = Camera::main(m_world);
+    if (!camera) {
+        why = "no active camera to place \"" + object.name + "\" on the screen";
+        return std::nullopt;
+    }
+    Vec3 p = camera->worldToScreenPoint(object.transform().position());
+    if (p.z <= 0) {
+        why = "\"" + object.name + "\" is behind the camera";
+        return std::nullopt;
+    }
+    return Vec2{p.x, p.y};
+}
+
+int HeadlessDriver::execute(const ScriptCommand& c) {
+    using Kind = ScriptCommand::Kind;
+    switch (c.kind) {
+    case Kind::Wait:
+        waitSeconds(c.seconds);
+        return kOk;
+    case Kind::Tap:
+        tapAt(c.point);
+        return kOk;
+    case Kind::TapObject: {
+        GameObject* g = m_world.find(c.text);
+        if (!g)
+            return fail(c, "tap-object: no active object named \"" + c.text + "\"");
+        std::string why;
+        auto point = screenPointOf(*g, why);
+        if (!point)
+            return fail(c, "tap-object: " + why);
+        tapAt(*point);
+        return kOk;
+    }
+    case Kind::Click:
+        if (!click)
+            return fail(c, "click: this build has no UI system");
+        if (!click(c.text))
+            return fail(c, "click: no active, interactable button named \"" + c.text + "\"");
+        stepFrame();
+        return kOk;
+    case Kind::FocusLost:
+    case Kind::FocusGained:
+        m_world.setFocus(c.kind == Kind::FocusGained);
+        return kOk;
+    case Kind::Screenshot:
+        if (!screenshot)
+            return fail(c, "screenshot: this build has no renderer");
+        if (!screenshot(c.text))
+            return fail(c, "screenshot: could not save " + c.text);
+        return kOk;
+    case Kind::ExpectScene:
+        if (m_world.activeScene().name() != c.text)
+            return fail(c, "expect-scene: the current scene is \"" + m_world.activeScene().name() +
+                               "\", not \"" + c.text + "\"");
+        return kOk;
+    case Kind::PrintSettings:
+        if (auto* store = m_world.subsystem<Store>()) {
+            for (const auto& [key, value] : store->all())
+                m_out << key << "=" << value << "\n";
+            return kOk;
+        }
+        return fail(c, "print-settings: no settings store is registered");
+    case Kind::PrintLog:
+        for (const auto& line : m_world.log().lines())
+            m_out << "[" << levelName(line.level) << "] " << line.text << "\n";
+        return kOk;
+    case Kind::Quit:
+        return kOk;
+    }
+    return kOk;
+}
+
+} // namespace engine

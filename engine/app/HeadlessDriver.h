@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/app/ScriptParser.h"
+#include "engine/core/Math.h"
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class GameObject;
+class ManualClock;
+class World;
+
+/// Runs a headless script against a world on the manual clock, frame by frame at a fixed
+/// rate. Exit statuses: 0 the script ran (or quit), 1 an expectation failed (wrong scene,
+/// missing object, a click or screenshot that could not be done), 2 the script is bad.
+class HeadlessDriver final {
+public:
+    static constexpr int kOk = 0;
+    static constexpr int kFailed = 1;
+    static constexpr int kBadScript = 2;
+
+    /// The world must run on a ManualClock (std::invalid_argument otherwise).
+    HeadlessDriver(World& world, int fps, std::ostream& out, std::ostream& err);
+
+    /// Parses the whole script, then runs it; returns the exit status.
+    int run(std::string_view script);
+    /// Reads and runs a script file; an unreadable file is status 2.
+    int runFile(const std::filesystem::path& file);
+
+    /// One frame: the clock moves 1/fps seconds, then the world runs its frame.
+    void stepFrame();
+    int fps() const { return m_fps; }
+
+    /// Presses a UI button by object name; false when it cannot. Wired to the UI system by
+    /// default when the engine has one.
+    std::function<bool(std::string_view name)> click;
+    /// Saves a PNG of the current frame; false on failure. Wired to the renderer by default
+    /// when the engine has one.
+    std::function<bool(const std::string& file)> screenshot;
+
+private:
+    /// Runs one command; returns a status other than kOk to stop the run.
+    int execute(const ScriptCommand& c);
+    int fail(const ScriptCommand& c, const std::string& message);
+    void tapAt(Vec2 screen);
+    /// Reference-screen point of an object: a widget's rectangle centre, else the main
+    /// camera's projection of its position. Sets `why` when there is none.
+    std::optional<Vec2> screenPointOf(GameObject& object, std::string& why) const;
+    void waitSeconds(double seconds);
+
+    World& m_world;
+    ManualClock& m_clock;
+    int m_fps;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    double m_waited = 0;        ///< seconds asked for by every wait so far
+    long long m_waitFrames = 0; ///< frames those waits have run
+};
+
+} // namespace engine
