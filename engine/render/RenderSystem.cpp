@@ -1,0 +1,184 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/app/Config.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SdlBackend.h"
+#include "engine/render/ShapeRenderer.h"
+#include "engine/ui/Fonts.h"
+#include "engine/ui/UiDraw.h"
+#include "engine/ui/Widget.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+RenderSystem::RenderSystem(World& world, RenderOptions options)
+    : m_world(world), m_options(std::move(options)), m_mode(m_options.mode),
+      m_fakeWidth(m_options.width), m_fakeHeight(m_options.height) {
+    std::filesystem::path font = m_options.fontPath;
+    if (font.empty())
+        font = Config::of(world).getString("FontPath", "");
+    m_fonts = std::make_unique<Fonts>(world.log(), font);
+    if (m_mode != RenderMode::Recording) {
+        m_backend = std::make_unique<Backend>(world.log(), m_options);
+        if (!m_backend->ok()) {
+            m_backend.reset();
+            m_mode = RenderMode::Recording;
+            world.log().error("Render: drawing nothing, recording the draw list only");
+        }
+    }
+}
+
+RenderSystem::~RenderSystem() = default;
+
+std::string RenderSystem::rendererName() const {
+    return m_backend ? m_backend->name : "recording";
+}
+
+SDL_Window* RenderSystem::window() const {
+    return m_backend ? m_backend->window : nullptr;
+}
+SDL_Renderer* RenderSystem::sdlRenderer() const {
+    return m_backend ? m_backend->renderer : nullptr;
+}
+
+Vec2 RenderSystem::windowSize() const {
+    if (m_backend) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(m_backend->renderer, &w, &h);
+        return {float(w), float(h)};
+    }
+    return {float(m_fakeWidth), float(m_fakeHeight)};
+}
+
+void RenderSystem::setWindowSize(int width, int height) {
+    m_fakeWidth = std::max(1, width);
+    m_fakeHeight = std::max(1, height);
+}
+
+Rect RenderSystem::viewport() const {
+    if (m_backend)
+        return m_backend->viewport();
+    float w = float(m_fakeWidth), h = float(m_fakeHeight);
+    float s = std::min(w / Camera::kReferenceWidth, h / Camera::kReferenceHeight);
+    float vw = Camera::kReferenceWidth * s, vh = Camera::kReferenceHeight * s;
+    return {std::floor((w - vw) / 2), std::floor((h - vh) / 2), vw, vh};
+}
+
+Vec2 RenderSystem::windowToReference(Vec2 p) const {
+    // Events come in window coordinates, which differ from output pixels on high-DPI
+    // screens.
+    float sx = 1, sy = 1;
+    if (m_backend && m_backend->window) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(m_backend->window, &ww, &wh);
+        Vec2 out = windowSize();
+        if (ww > 0 && wh > 0) {
+            sx = out.x / float(ww);
+            sy = out.y / float(wh);
+        }
+    }
+    Rect vp = viewport();
+    if (vp.w <= 0 || vp.h <= 0)
+        return {};
+    return {(p.x * sx - vp.x) / vp.w * Camera::kReferenceWidth,
+            (p.y * sy - vp.y) / vp.h * Camera::kReferenceHeight};
+}
+
+bool RenderSystem::handleEvent(const SDL_Event& e) {
+    if (e.type != SDL_WINDOWEVENT || !m_backend ||
+        e.window.windowID != SDL_GetWindowID(m_backend->window))
+        return false;
+    m_forceDraw = true;
+    return true;
+}
+
+const DrawList& RenderSystem::buildDrawList() {
+    m_list.clear();
+    Camera* cam = Camera::main(m_world);
+    m_list.background = cam ? cam->background : Color{0, 0, 0, 1};
+    try {
+        if (cam) {
+            struct Item {
+                BoardRenderer* renderer;
+                float distance;
+            };
+            std::vector<Item> items;
+            for (auto* s : m_world.findObjectsOfType<ShapeRenderer>())
+                items.push_back({s, s->sortDistance(*cam)});
+            for (auto* p : m_world.findObjectsOfType<ParticleSystem>())
+                items.push_back({p, p->sortDistance(*cam)});
+            std::stable_sort(items.begin(), items.end(),
+                             [](const Item& a, const Item& b) { return a.distance > b.distance; });
+            Rect vp = viewport();
+            BoardDrawContext ctx{m_list, *cam, m_masks, vp.w / Camera::kReferenceWidth,
+                                 m_options.maxMaskTexels};
+            for (auto& it : items)
+                it.renderer->drawBoard(ctx);
+        }
+        UiDrawContext ui{m_list, m_fonts->available() ? m_fonts.get() : nullptr, std::nullopt};
+        for (auto& e : collectWidgets(m_world)) {
+            ui.clip = e.clip;
+            e.widget->draw(ui);
+        }
+    } catch (const std::exception& e) {
+        m_world.reportException("RenderSystem.render", e.what());
+    }
+    m_masks.endFrame();
+    return m_list;
+}
+
+void RenderSystem::render() {
+    buildDrawList();
+    uint64_t fp = m_list.fingerprint();
+    Rect vp = viewport();
+    fp ^= uint64_t(vp.w * 7919.f) * 31 + uint64_t(vp.h);
+    if (!m_forceDraw && fp == m_lastFingerprint) {
+        m_lastDrawn = false;
+        ++m_framesSkipped;
+        return;
+    }
+    m_forceDraw = false;
+    m_lastFingerprint = fp;
+    m_lastDrawn = true;
+    ++m_framesDrawn;
+    submit();
+}
+
+void RenderSystem::submit() {
+    if (!m_backend)
+        return;
+    m_backend->draw(m_list);
+    m_backend->present();
+}
+
+bool RenderSystem::screenshot(const std::string& path) {
+    if (!m_backend) {
+        m_world.log().error("Render: no screenshot without a renderer (recording mode)");
+        return false;
+    }
+    // The back buffer is undefined after present: draw the frame again and read it first.
+    buildDrawList();
+    m_backend->draw(m_list);
+    SDL_Surface* s = m_backend->readPixels();
+    m_backend->present();
+    m_forceDraw = true;
+    if (!s) {
+        m_world.log().error(std::string("Render: cannot read the frame: ") + SDL_GetError());
+        return false;
+    }
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    if (!ok)
+        m_world.log().error("Render: cannot write screenshot \"" + path + "\": " + IMG_GetError());
+    else
+        m_world.log().info("Render: screenshot \"" + path + "\"");
+    return ok;
+}
+
+} // namespace engine

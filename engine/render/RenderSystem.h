@@ -1,0 +1,110 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Rect.h"
+#include "engine/render/ShapeMasks.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+union SDL_Event;
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace engine {
+
+class Fonts;
+
+enum class RenderMode {
+    Window,    ///< a real SDL2 window (portrait, resizable, letterboxed, vsync)
+    Offscreen, ///< SDL's "offscreen" video driver: real frames without a display
+    Recording, ///< no SDL at all: builds and sorts the draw list only
+};
+
+struct RenderOptions {
+    RenderMode mode = RenderMode::Recording;
+    /// Window size in pixels; the default keeps the software renderer playable.
+    int width = 540;
+    int height = 960;
+    std::string title = "Tarvelo";
+    bool vsync = true;
+    /// Forces SDL's "software" renderer when true; otherwise the accelerated one is
+    /// preferred ("opengl" offscreen) and software is the fallback.
+    bool software = false;
+    /// Font file; empty: the "FontPath" setting, else DejaVu Sans from the system.
+    std::filesystem::path fontPath;
+    /// Largest bake of a board shape, in texels along its longer side.
+    int maxMaskTexels = 512;
+};
+
+/// Draws the world each frame: the background and the board's renderers through the main
+/// camera, back to front, then every canvas by sortingOrder. The frame is built as a
+/// DrawList first; when it equals the last one drawn (and the window did not change) the
+/// SDL submit and present are skipped. A mode whose SDL start fails logs one error line and
+/// goes on recording.
+class RenderSystem final : public Subsystem {
+public:
+    RenderSystem(World& world, RenderOptions options = {});
+    ~RenderSystem() override;
+
+    RenderMode mode() const { return m_mode; }
+    /// "software", "opengl", ... or "recording".
+    std::string rendererName() const;
+
+    void render() override;
+    /// Builds this frame's draw list without submitting it.
+    const DrawList& buildDrawList();
+    const DrawList& drawList() const { return m_list; }
+
+    /// Writes a PNG of the current frame (the letterboxed game area); false (and a log
+    /// line) without a renderer or when the file cannot be written.
+    bool screenshot(const std::string& path);
+
+    /// Maps window pixels (events) to reference pixels through the letterbox.
+    Vec2 windowToReference(Vec2 windowPixels) const;
+    /// The game area inside the window, in window pixels.
+    Rect viewport() const;
+    /// Window size in pixels (the configured size when recording).
+    Vec2 windowSize() const;
+    /// Recording only: pretends the window has this size (for the mapping).
+    void setWindowSize(int width, int height);
+
+    /// Window events: a resize or an expose forces the next frame to be drawn. Returns
+    /// true when the event was for the window.
+    bool handleEvent(const SDL_Event& event);
+    /// Forces the next frame to be submitted even if it did not change.
+    void invalidate() { m_forceDraw = true; }
+    /// Whether the last render() submitted a frame (false: nothing had changed).
+    bool lastFrameDrawn() const { return m_lastDrawn; }
+    int framesDrawn() const { return m_framesDrawn; }
+    int framesSkipped() const { return m_framesSkipped; }
+
+    Fonts* fonts() { return m_fonts.get(); }
+    ShapeMasks& masks() { return m_masks; }
+    SDL_Window* window() const;
+    SDL_Renderer* sdlRenderer() const;
+
+    struct Backend;
+
+private:
+    void submit();
+
+    World& m_world;
+    RenderOptions m_options;
+    RenderMode m_mode;
+    DrawList m_list;
+    ShapeMasks m_masks;
+    std::unique_ptr<Fonts> m_fonts;
+    std::unique_ptr<Backend> m_backend;
+    uint64_t m_lastFingerprint = 0;
+    bool m_forceDraw = true;
+    bool m_lastDrawn = false;
+    int m_framesDrawn = 0;
+    int m_framesSkipped = 0;
+    int m_fakeWidth, m_fakeHeight;
+};
+
+} // namespace engine

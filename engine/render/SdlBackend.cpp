@@ -1,0 +1,194 @@
+#include "engine/render/SdlBackend.h"
+
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace engine {
+
+static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(DrawVertex, r) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(DrawVertex, uv) == offsetof(SDL_Vertex, tex_coord));
+
+RenderSystem::Backend::Backend(Log& l, const RenderOptions& options) : log(l) {
+    bool offscreen = options.mode == RenderMode::Offscreen;
+    if (offscreen)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (offscreen)
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started) {
+        log.error(std::string("Render: SDL video failed to start: ") + SDL_GetError());
+        return;
+    }
+    videoStarted = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (offscreen && (!driver || std::string(driver) != "offscreen"))
+        log.warning(std::string("Render: offscreen asked for, video driver is ") +
+                    (driver ? driver : "none"));
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(1, options.width), std::max(1, options.height), flags);
+    if (!window) {
+        log.error(std::string("Render: cannot open a window: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowMinimumSize(window, 180, 320);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (!options.software) {
+        if (offscreen)
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        Uint32 rf = SDL_RENDERER_ACCELERATED |
+                    (options.vsync && !offscreen ? SDL_RENDERER_PRESENTVSYNC : 0);
+        renderer = SDL_CreateRenderer(window, -1, rf);
+        if (offscreen)
+            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    }
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        log.error(std::string("Render: no SDL renderer: ") + SDL_GetError());
+        return;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name)
+        name = info.name;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    log.info("Render: " + std::string(driver ? driver : "?") + " video, " + name + " renderer");
+}
+
+RenderSystem::Backend::~Backend() {
+    for (auto& [key, t] : textures)
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (window)
+        SDL_DestroyWindow(window);
+    if (videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Rect RenderSystem::Backend::viewport() const {
+    int w = 0, h = 0;
+    if (renderer)
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+    float s = std::min(float(w) / Camera::kReferenceWidth, float(h) / Camera::kReferenceHeight);
+    float vw = Camera::kReferenceWidth * s, vh = Camera::kReferenceHeight * s;
+    return {std::floor((float(w) - vw) / 2), std::floor((float(h) - vh) / 2), vw, vh};
+}
+
+SDL_Texture* RenderSystem::Backend::texture(const std::shared_ptr<const Sprite>& sprite) {
+    if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
+        sprite->rgba.size() < size_t(sprite->width) * size_t(sprite->height) * 4)
+        return nullptr;
+    auto it = textures.find(sprite.get());
+    if (it != textures.end() && it->second.sprite.lock() != sprite) {
+        // Same address, new sprite: the old one died.
+        SDL_DestroyTexture(it->second.texture);
+        textures.erase(it);
+        it = textures.end();
+    }
+    if (it == textures.end()) {
+        CachedTexture t;
+        t.sprite = sprite;
+        it = textures.emplace(sprite.get(), t).first;
+        it->second.revision = sprite->revision + 1; // forces the upload below
+    }
+    CachedTexture& t = it->second;
+    if (t.texture && (t.width != sprite->width || t.height != sprite->height)) {
+        SDL_DestroyTexture(t.texture);
+        t.texture = nullptr;
+    }
+    if (!t.texture) {
+        t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      sprite->width, sprite->height);
+        if (!t.texture)
+            return nullptr;
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+        t.width = sprite->width;
+        t.height = sprite->height;
+        t.revision = sprite->revision + 1;
+    }
+    if (t.revision != sprite->revision) {
+        SDL_UpdateTexture(t.texture, nullptr, sprite->rgba.data(), sprite->width * 4);
+        t.revision = sprite->revision;
+    }
+    return t.texture;
+}
+
+void RenderSystem::Backend::dropDeadTextures() {
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.sprite.expired()) {
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void RenderSystem::Backend::draw(const DrawList& list) {
+    Rect vp = viewport();
+    float s = vp.w / Camera::kReferenceWidth;
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    auto byte = [](float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    SDL_SetRenderDrawColor(renderer, byte(list.background.r), byte(list.background.g),
+                           byte(list.background.b), 255);
+    SDL_FRect bg{vp.x, vp.y, vp.w, vp.h};
+    SDL_RenderFillRectF(renderer, &bg);
+
+    auto& verts = list.vertices();
+    scratch.resize(verts.size());
+    for (size_t i = 0; i < verts.size(); ++i) {
+        const DrawVertex& v = verts[i];
+        scratch[i] = SDL_Vertex{{vp.x + v.position.x * s, vp.y + v.position.y * s},
+                                {v.r, v.g, v.b, v.a},
+                                {v.uv.x, v.uv.y}};
+    }
+    auto clipOf = [&](const Rect& r) {
+        Rect c = Rect{vp.x + r.x * s, vp.y + r.y * s, r.w * s, r.h * s}.intersect(vp);
+        SDL_Rect out{int(std::floor(c.x)), int(std::floor(c.y)), int(std::ceil(c.w)),
+                     int(std::ceil(c.h))};
+        return out;
+    };
+    SDL_Rect full = clipOf({0, 0, Camera::kReferenceWidth, Camera::kReferenceHeight});
+    for (auto& c : list.commands()) {
+        SDL_Rect clip = c.clip ? clipOf(*c.clip) : full;
+        if (clip.w <= 0 || clip.h <= 0)
+            continue;
+        SDL_RenderSetClipRect(renderer, &clip);
+        SDL_Texture* tex = c.texture ? texture(c.texture) : nullptr;
+        if (c.texture && !tex)
+            continue;
+        SDL_RenderGeometry(renderer, tex, scratch.data() + c.firstVertex, int(c.vertexCount),
+                           list.indices().data() + c.firstIndex, int(c.indexCount));
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    if (++frames % 60 == 0)
+        dropDeadTextures();
+}
+
+SDL_Surface* RenderSystem::Backend::readPixels() {
+    Rect vp = viewport();
+    SDL_Rect r{int(vp.x), int(vp.y), int(std::lround(vp.w)), int(std::lround(vp.h))};
+    if (r.w <= 0 || r.h <= 0)
+        return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s)
+        return nullptr;
+    if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+} // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderSystem.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+/// The SDL2 window, renderer and texture cache behind RenderSystem.
+struct RenderSystem::Backend {
+    Backend(Log& log, const RenderOptions& options);
+    ~Backend();
+    bool ok() const { return renderer != nullptr; }
+
+    /// Letterboxed game area in output pixels.
+    Rect viewport() const;
+    void draw(const DrawList& list);
+    void present() { SDL_RenderPresent(renderer); }
+    /// Reads the game area of what was last drawn (before present).
+    SDL_Surface* readPixels();
+
+    SDL_Texture* texture(const std::shared_ptr<const Sprite>& sprite);
+    void dropDeadTextures();
+
+    struct CachedTexture {
+        std::weak_ptr<const Sprite> sprite;
+        SDL_Texture* texture = nullptr;
+        uint32_t revision = 0;
+        int width = 0, height = 0;
+    };
+
+    Log& log;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::string name = "none";
+    bool videoStarted = false;
+    std::unordered_map<const Sprite*, CachedTexture> textures;
+    std::vector<SDL_Vertex> scratch;
+    int frames = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Widget.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Image;
+
+/// A clickable widget. Clicks reach the listeners only while the button is interactable
+/// and its object active in the hierarchy; a listener that throws is logged and the rest
+/// still run. The target graphic (by default the Image on the same object) is tinted
+/// by state: normal, pressed, disabled.
+class Button final : public Widget {
+public:
+    using Widget::Widget;
+
+    bool interactable = true;
+    Ref<Image> targetGraphic;
+    Color normalColor{1, 1, 1, 1};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
+
+    /// Returns an id for removeListener.
+    int addListener(std::function<void()> listener);
+    void removeListener(int id);
+    void removeAllListeners();
+    size_t listenerCount() const { return m_listeners.size(); }
+    /// Runs the listeners in the order added, if the button can be clicked now.
+    void click();
+    bool clickable() const;
+    bool pressed() const { return m_pressed; }
+
+    void Awake() override;
+    void OnDisable() override;
+    void Update() override;
+
+    bool acceptsPress() const override { return true; }
+    void pointerDown(Vec2) override;
+    void pointerUp(Vec2, bool inside) override;
+    void pointerCancel() override;
+
+    /// Applies the state's tint to the target graphic now.
+    void applyTint();
+
+private:
+    std::vector<std::pair<int, std::function<void()>>> m_listeners;
+    int m_nextId = 1;
+    bool m_pressed = false;
+};
+
+} // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+
+#include <map>
+#include <string_view>
+
+namespace engine {
+
+struct Touch;
+class Widget;
+
+/// Routes the touches of engine::Input to the UI: each touch goes to the topmost widget
+/// under it and from there to the nearest handler among it and its ancestors. Buttons
+/// click on a release inside, sliders follow a press and a drag, and a drag that moves
+/// past a small threshold goes to the nearest draggable (a scroll view), cancelling the
+/// press. Add it after Input so it sees each frame's touches.
+class UiSystem final : public Subsystem {
+public:
+    explicit UiSystem(World& world) : m_world(world) {}
+
+    /// Movement in reference pixels that turns a press into a drag.
+    float dragThreshold = 20.f;
+
+    void beginFrame() override;
+    /// Feeds one touch (the frame's touches from Input arrive through here).
+    void handleTouch(const Touch& touch);
+
+    /// Clicks the Button on the first active object with this name, as a tap on it would;
+    /// false when there is no such object or its button cannot be clicked now.
+    bool click(std::string_view objectName);
+    /// True when a touch at this reference point would land on a widget.
+    bool hitsWidget(Vec2 screen) const;
+    /// The topmost widget that catches touches at this point, or null.
+    Widget* widgetAt(Vec2 screen) const;
+
+private:
+    struct Pointer {
+        Ref<Widget> press;
+        Ref<Widget> dragTarget;
+        Vec2 start;
+        Vec2 last;
+        bool dragging = false;
+    };
+    World& m_world;
+    std::map<int, Pointer> m_pointers;
+};
+
+} // namespace engine
