@@ -57,7 +57,7 @@ HttpClient& HttpClient::of(World& world) {
     throw MissingReferenceException("No HttpClient is registered with the world");
 }
 
-std::shared_ptr<HttpRequest> HttpClient::get(std::string url) {
+std::shared_ptr<HttpRequest> HttpClient::get(std::string url, size_t maxBodyBytes) {
     auto request = std::make_shared<HttpRequest>(std::move(url));
     const std::string& address = request->url();
     if (!url::isHttp(address) || address.find('\0') != std::string::npos) {
@@ -66,7 +66,8 @@ std::shared_ptr<HttpRequest> HttpClient::get(std::string url) {
     }
     auto t = std::make_unique<Transfer>();
     t->request = request;
-    request->m_cap = m_settings.maxBodyBytes;
+    request->m_cap =
+        maxBodyBytes ? std::min(maxBodyBytes, m_settings.maxBodyBytes) : m_settings.maxBodyBytes;
     CURL* e = curl_easy_init();
     t->easy = e;
     curl_easy_setopt(e, CURLOPT_URL, address.c_str());
@@ -76,7 +77,7 @@ std::shared_ptr<HttpRequest> HttpClient::get(std::string url) {
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(m_settings.maxRedirects));
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.connectTimeoutMs));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(m_settings.totalTimeoutMs));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_settings.maxBodyBytes));
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request->m_cap));
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Tarvelo");
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &writeBody);

@@ -31,7 +31,8 @@ public:
     static HttpClient& of(World& world);
 
     /// Starts a GET. A malformed or non-http(s) address fails at once, with no request.
-    std::shared_ptr<HttpRequest> get(std::string url);
+    /// `maxBodyBytes` (when not 0) lowers the body cap for this request.
+    std::shared_ptr<HttpRequest> get(std::string url, size_t maxBodyBytes = 0);
     /// Ends a request now; it finishes with the error "aborted".
     void abort(HttpRequest& request);
 

@@ -1,5 +1,8 @@
 #include "services/analytics/GoogleAnalytics.h"
 
+#include "ads/AddIds.h"
+#include "engine/store/Store.h"
+
 engine::Ref<GoogleAnalytics> GoogleAnalytics::Instance;
 
 void GoogleAnalytics::Awake() {

@@ -1,5 +1,7 @@
 #include "services/analytics/GoogleAnalytics_Amazon.h"
 
+#include "engine/store/Store.h"
+
 engine::Ref<GoogleAnalytics_Amazon> GoogleAnalytics_Amazon::Instance;
 
 GoogleAnalytics_Amazon::GoogleAnalytics_Amazon(engine::GameObject& owner)
@@ -19,4 +21,7 @@ void GoogleAnalytics_Amazon::Start() {
     invoke("ApplySettings", 3.0f);
 }
 
-void GoogleAnalytics_Amazon::ApplySettings() {}
+void GoogleAnalytics_Amazon::ApplySettings() {
+    if (engine::Store::of(world()).getInt("AmazonAds") == 0)
+        propertyID = kPlaceholderId;
+}

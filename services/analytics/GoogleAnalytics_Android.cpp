@@ -1,5 +1,7 @@
 #include "services/analytics/GoogleAnalytics_Android.h"
 
+#include "engine/store/Store.h"
+
 engine::Ref<GoogleAnalytics_Android> GoogleAnalytics_Android::Instance;
 
 GoogleAnalytics_Android::GoogleAnalytics_Android(engine::GameObject& owner)
@@ -19,4 +21,7 @@ void GoogleAnalytics_Android::Start() {
     invoke("ApplySettings", 3.0f);
 }
 
-void GoogleAnalytics_Android::ApplySettings() {}
+void GoogleAnalytics_Android::ApplySettings() {
+    if (engine::Store::of(world()).getInt("AmazonAds") == 1)
+        propertyID = kPlaceholderId;
+}

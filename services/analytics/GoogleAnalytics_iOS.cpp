@@ -18,4 +18,6 @@ void GoogleAnalytics_iOS::Start() {
     invoke("ApplySettings", 3.0f);
 }
 
-void GoogleAnalytics_iOS::ApplySettings() {}
+void GoogleAnalytics_iOS::ApplySettings() {
+    propertyID = kPlaceholderId;
+}

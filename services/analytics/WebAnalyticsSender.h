@@ -1,8 +1,14 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/time/Routine.h"
 
+#include <memory>
 #include <string>
+
+namespace engine {
+class HttpRequest;
+}
 
 // What the four web-analytics sender components share: their fields and the
 // Measurement Protocol v1 hit they send to the collector's "/collect".
@@ -32,8 +38,11 @@ public:
 protected:
     /// Takes screenRes and clientID from the application facts.
     void takeDeviceFacts();
-    /// Sends "/collect?" + query to the collector host from the config.
+    /// Sends "/collect?" + query to the collector from the config. Throws
+    /// MissingReferenceException when the world has no web client.
     void send(const std::string& query);
+    /// Waits for the hit's request, then lets it go.
+    engine::Routine Process(std::shared_ptr<engine::HttpRequest> request);
 
 private:
     std::string head(const char* hitType) const;

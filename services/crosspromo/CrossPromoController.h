@@ -3,10 +3,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/time/Routine.h"
+#include "services/crosspromo/CoroutineWithData.h"
 #include "services/crosspromo/CrossPromoDescriptor.h"
 #include "services/crosspromo/InHouse.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,4 +61,17 @@ public:
     void GoogleAnalytics(const std::string& str);
     /// The click action for app id: store page, next app, two screen hits.
     std::function<void()> getBtnAction(const std::string& id);
+
+    // Catalogue load, each a routine started on this controller.
+    engine::Routine DownloadJsonDescriptor();
+    engine::Routine HandleResponse(std::string responseJson);
+    engine::Routine HandleResponseFromOldFile();
+    /// Produces true in the runner once item `index`'s picture is in the data folder.
+    engine::Routine downloadImage(int index, std::shared_ptr<CoroutineWithData> runner);
+    /// Desktop: whether the id is in the config's "InstalledApps".
+    bool isAppInstalled(const std::string& bundleID);
+
+private:
+    engine::Routine RefreshAd();
+    void writeCache(const std::string& text);
 };

@@ -121,11 +121,11 @@ std::string DevServer::descriptorText() const {
 }
 
 nlohmann::json DevServer::hostSettings() const {
-    return {{"services.catalogueUrl", descriptorUrl()},
-            {"services.analyticsUrl", collectorUrl()},
-            {"services.addressEchoUrl", echoUrl()},
-            {"services.geolocationUrl", geolocationUrl()},
-            {"services.storeUrl", storeUrl()}};
+    return {{"CrossPromoUrl", descriptorUrl()},
+            {"AnalyticsCollector", collectorUrl()},
+            {"AddressEchoUrl", echoUrl()},
+            {"GeolocationUrl", geolocationUrl()},
+            {"StoreHost", storeUrl()}};
 }
 
 std::unique_ptr<DevServer> startDevServer() {
