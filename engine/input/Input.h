@@ -3,7 +3,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 union SDL_Event;
@@ -29,21 +31,31 @@ public:
     const Touch& touch(int index) const;
     const std::vector<Touch>& touches() const { return m_touches; }
 
-    /// Tests and the headless driver: a touch that begins at `position` this frame and
-    /// ends on the next.
+    /// Tests and the headless driver: a touch that begins at `position` in the next frame
+    /// and ends in the frame after it.
     void injectTap(Vec2 position, int fingerId = 0);
+    /// Queues one event for the next frame: Began puts a finger down, Moved moves it,
+    /// Ended and Canceled lift it; Stationary changes nothing.
     void injectTouch(Touch touch);
     /// Window events (finger and mouse); window pixels are mapped through the screen mapping.
     void handleEvent(const SDL_Event& event);
     void setScreenMapping(std::function<Vec2(Vec2)> windowToReference);
+    /// Window size in pixels, for finger events (SDL reports them in 0..1 of the window)
+    /// when SDL cannot tell the window's size itself.
+    void setWindowSize(Vec2 pixels) { m_windowSize = pixels; }
 
     void beginFrame() override;
 
 private:
+    Vec2 mapWindow(Vec2 pixels) const;
+    int fingerFor(int64_t sdlFinger, bool create);
+    Touch* find(int fingerId);
+
     std::vector<Touch> m_touches;
-    std::vector<Touch> m_pending;
-    std::vector<int> m_endNext;
+    std::vector<Touch> m_pending; ///< events since the last frame, as phases
     std::function<Vec2(Vec2)> m_map;
+    std::vector<std::pair<int64_t, int>> m_fingers; ///< SDL finger -> fingerId
+    Vec2 m_windowSize{1080, 1920};
 };
 
 } // namespace engine

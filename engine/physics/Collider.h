@@ -27,6 +27,8 @@ public:
 
     /// Rebuilds the shape after a size change made while the collider is live.
     void shapeChanged();
+    /// The Rigidbody whose body this collider is part of; nullptr while static.
+    Rigidbody* attachedRigidbody() const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -91,9 +93,14 @@ public:
     std::vector<Vec2> polygon;
     std::vector<Opening> openings;
     float thickness = 0.2f;
+    /// Convex hulls in the ring around each opening.
+    int ringSegments = 16;
     std::unique_ptr<btCollisionShape> makeShape() const override;
     /// Number of convex pieces of the last decomposition (for tests and benchmarks).
-    int pieceCount() const;
+    int pieceCount() const { return m_pieceCount; }
+
+private:
+    mutable int m_pieceCount = 0;
 };
 
 } // namespace engine

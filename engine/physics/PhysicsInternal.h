@@ -1,0 +1,141 @@
+#pragma once
+
+// Bullet-side state of colliders and rigid bodies, shared by the physics sources only.
+
+#include "engine/core/Ref.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+inline btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Vec3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline Quat fromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+/// Tells the two kinds of Bullet objects apart through btCollisionObject::getUserIndex.
+enum BodyKind : int { kColliderObject = 1, kRigidBodyObject = 2 };
+
+// Broadphase groups: only dynamic bodies make pairs; triggers are found by contact tests
+// and every kind is found by ray casts, which filter on layers themselves.
+inline constexpr int kGroupDynamic = 1;
+inline constexpr int kGroupStatic = 2;
+inline constexpr int kGroupTrigger = 64;
+
+/// A compound that owns its children (a plank's convex pieces).
+class OwningCompound final : public btCompoundShape {
+public:
+    void addOwned(const btTransform& local, std::unique_ptr<btCollisionShape> shape) {
+        addChildShape(local, shape.get());
+        m_owned.push_back(std::move(shape));
+    }
+
+private:
+    std::vector<std::unique_ptr<btCollisionShape>> m_owned;
+};
+
+struct Collider::Body {
+    Collider* collider = nullptr;
+    PhysicsWorld::Impl* impl = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    /// Own Bullet object while the collider is static or a trigger.
+    std::unique_ptr<btCollisionObject> object;
+    /// The rigid body the shape is part of, when dynamic.
+    Rigidbody* rigidbody = nullptr;
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale = Vec3::one();
+    /// Colliders overlapping this trigger at the last step.
+    std::vector<Ref<Collider>> overlaps;
+};
+
+struct Rigidbody::State {
+    PhysicsWorld::Impl* impl = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    /// Wraps the colliders' shapes when there are several, or one with an offset.
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
+    std::vector<Collider*> colliders;
+    /// Object frame to body frame (collider centre and centre of mass).
+    btTransform offset = btTransform::getIdentity();
+    Vec3 writtenPosition{};
+    Quat writtenRotation{};
+    // Last values handed to Bullet, so field edits are applied at the next step.
+    float mass = 0, drag = 0, angularDrag = 0;
+    bool useGravity = true;
+    Vec3 linearFactor{}, angularFactor{};
+    Vec3 pendingVelocity{};
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& owner);
+    ~Impl();
+
+    PhysicsWorld& owner;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+
+    struct PairState {
+        bool touching = false;
+        int apartSteps = 0;
+        int64_t seen = 0;
+    };
+    std::map<std::pair<const btCollisionObject*, const btCollisionObject*>, PairState> pairs;
+    int64_t stepIndex = 0;
+
+    // Registration (PhysicsBodies.cpp).
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c, bool report);
+    void rebuildCollider(Collider& c);
+    void addRigidbody(Rigidbody& rb);
+    void removeRigidbody(Rigidbody& rb, bool restoreStatic);
+    void addStaticObject(Collider::Body& b);
+    btTransform colliderPose(const Collider& c) const;
+    void rebuildBody(Rigidbody& rb);
+    void detachAll();
+
+    // Keeping Bullet in line with the scene (PhysicsSync.cpp).
+    void syncBeforeStep();
+    void writeBack();
+    void syncTriggers();
+    bool syncStatic(Collider::Body& b, bool wake);
+    /// Hands changed Rigidbody fields to Bullet (all of them when forced).
+    void applyProperties(Rigidbody& rb, bool force = false);
+    void wakeAround(const btCollisionObject& object);
+
+    // Reports (PhysicsReports.cpp).
+    void forgetPairs(const btCollisionObject* object);
+    void reportStep();
+    void exitOverlapsOf(Collider& c);
+
+    /// The collider a Bullet object (and compound child index, or -1) stands for.
+    static Collider* colliderOf(const btCollisionObject* object, int childIndex = -1);
+};
+
+/// The Rigidbody on this object whose body is in a physics world, or nullptr.
+Rigidbody* activeRigidbodyOf(const GameObject& object);
+btTransform objectPose(const GameObject& object);
+
+} // namespace engine

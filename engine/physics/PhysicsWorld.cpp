@@ -1,0 +1,83 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsInternal.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Nearest hit among colliders whose object's layer is in the mask. The layer is read at
+// cast time, so a layer change counts for the very next cast.
+struct MaskedRay final : btCollisionWorld::ClosestRayResultCallback {
+    MaskedRay(const btVector3& from, const btVector3& to, uint32_t mask)
+        : ClosestRayResultCallback(from, to), layerMask(mask) {}
+    uint32_t layerMask;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        Collider* c = PhysicsWorld::Impl::colliderOf(
+            static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!c)
+            return false;
+        int layer = c->gameObject().layer();
+        return layer >= 0 && layer < 32 && (layerMask >> layer & 1u);
+    }
+};
+
+constexpr float kLongestRay = 1e5f;
+
+} // namespace
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
+    dynamics.setGravity(toBt(o.gravity));
+    // Static objects are moved by syncStatic; Bullet need not refresh their bounds.
+    dynamics.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    detachAll();
+}
+
+PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m_impl(std::make_unique<Impl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance,
+                                                uint32_t layerMask) {
+    Vec3 dir = ray.direction.normalized();
+    if (!(maxDistance > 0) || dir == Vec3{})
+        return std::nullopt;
+    float length = std::min(maxDistance, kLongestRay);
+    btVector3 from = toBt(ray.origin);
+    btVector3 to = toBt(ray.origin + dir * length);
+    // Casts between steps see static colliders moved since the last one.
+    for (auto* c : m_impl->colliders)
+        if (c->body()->object)
+            m_impl->syncStatic(*c->body(), !c->isTrigger);
+    MaskedRay cb(from, to, layerMask);
+    m_impl->dynamics.rayTest(from, to, cb);
+    if (!cb.hasHit())
+        return std::nullopt;
+    Collider* c = Impl::colliderOf(cb.m_collisionObject);
+    if (!c)
+        return std::nullopt;
+    RaycastHit hit;
+    hit.collider = *c;
+    hit.gameObject = c->gameObject();
+    hit.point = fromBt(cb.m_hitPointWorld);
+    hit.distance = cb.m_closestHitFraction * length;
+    return hit;
+}
+
+void PhysicsWorld::fixedStep(float dt) {
+    Impl& p = *m_impl;
+    p.syncBeforeStep();
+    p.dynamics.stepSimulation(dt, 0);
+    p.writeBack();
+    p.syncTriggers();
+    p.reportStep();
+}
+
+} // namespace engine

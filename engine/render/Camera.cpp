@@ -1,0 +1,54 @@
+#include "engine/render/Camera.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr float kAspect = Camera::kReferenceWidth / Camera::kReferenceHeight;
+
+float tanHalfFov(float fieldOfView) {
+    return std::tan(std::clamp(fieldOfView, 1e-3f, 179.f) * 0.5f * kDeg2Rad);
+}
+
+} // namespace
+
+Ray Camera::screenPointToRay(Vec2 screen) const {
+    float t = tanHalfFov(fieldOfView);
+    float nx = screen.x / kReferenceWidth * 2 - 1;
+    float ny = 1 - screen.y / kReferenceHeight * 2; // screen y runs down, camera y up
+    Vec3 local{nx * t * kAspect, ny * t, 1};
+    const Transform& tr = transform();
+    Quat q = tr.rotation();
+    Vec3 dir = q.rotate(local).normalized();
+    return {tr.position() + q.rotate(local * nearClip), dir};
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+    const Transform& tr = transform();
+    Vec3 local = tr.rotation().inverse().rotate(world - tr.position());
+    float z = local.z;
+    // On the camera's own plane a point has no projection: push it just off it.
+    float zs = std::fabs(z) < 1e-6f ? (z < 0 ? -1e-6f : 1e-6f) : z;
+    float t = tanHalfFov(fieldOfView);
+    float nx = local.x / (zs * t * kAspect);
+    float ny = local.y / (zs * t);
+    return {(nx + 1) * 0.5f * kReferenceWidth, (1 - ny) * 0.5f * kReferenceHeight, z};
+}
+
+Camera* Camera::main(World& world) {
+    Camera* first = nullptr;
+    for (auto* c : world.findObjectsOfType<Camera>()) {
+        if (c->gameObject().compareTag("MainCamera"))
+            return c;
+        if (!first)
+            first = c;
+    }
+    return first;
+}
+
+} // namespace engine

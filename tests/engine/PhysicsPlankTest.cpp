@@ -1,0 +1,138 @@
+#include "PhysicsFixture.h"
+
+#include "engine/core/Math.h"
+
+#include <cmath>
+
+using namespace engine;
+using enginetest::PhysicsRecorder;
+
+namespace {
+
+class PhysicsPlank : public enginetest::PhysicsFixture {
+protected:
+    // How far the screw's axis sits from the centre of the plank's opening, in the plane.
+    float offCentre(GameObject& plank, Vec2 opening, GameObject& screw) {
+        Vec3 o = plank.transform().transformPoint({opening.x, opening.y, 0});
+        Vec3 s = screw.transform().position();
+        return Vec2{o.x - s.x, o.y - s.y}.length();
+    }
+    float angleZ(GameObject& g) {
+        Vec3 right = g.transform().rotation().rotate({1, 0, 0});
+        return std::atan2(right.y, right.x) * kRad2Deg;
+    }
+};
+
+TEST_F(PhysicsPlank, SwingsOnOneScrewForAMinuteAndStaysOnIt) {
+    auto& p = plank({0, 0, 0});
+    auto& s = screw({-1.1f, 0, 0});
+    float lowest = 0;
+    for (int i = 0; i < 3000; ++i) { // 60 s of fixed steps
+        steps(1);
+        lowest = std::min(lowest, angleZ(p));
+        // Off the screw, or tunnelled through it, the axis would leave the opening.
+        ASSERT_LT(offCentre(p, {-1.1f, 0}, s), kOpeningRadius) << "at step " << i;
+        ASSERT_NEAR(p.transform().position().z, 0, 1e-4);
+    }
+    EXPECT_LT(lowest, -80.f) << "never swung down";
+    // Damping and friction bring it to rest hanging straight down from the screw.
+    EXPECT_NEAR(angleZ(p), -90.f, 5.f);
+}
+
+TEST_F(PhysicsPlank, TwoScrewsHoldItStill) {
+    auto& p = plank({0, 0, 0});
+    screw({-1.1f, 0, 0});
+    screw({1.1f, 0, 0});
+    steps(25); // settles onto both screws through the play of the openings
+    Vec3 settled = p.transform().position();
+    EXPECT_LT(settled.length(), kOpeningRadius - kScrewRadius + 0.01f);
+    steps(200);
+    EXPECT_LT((p.transform().position() - settled).length(), 1e-3f);
+    EXPECT_NEAR(angleZ(p), 0, 0.5f);
+}
+
+TEST_F(PhysicsPlank, RemovingAScrewWakesTheSleepingPlank) {
+    auto& p = plank({0, 0, 0});
+    screw({-1.1f, 0, 0});
+    auto& right = screw({1.1f, 0, 0});
+    steps(250); // long enough for Bullet to put the resting plank to sleep
+    world->destroy(right);
+    steps(50);
+    EXPECT_LT(angleZ(p), -20.f);
+}
+
+TEST_F(PhysicsPlank, FloorContactReportedOnceThenAgainAfterABounce) {
+    auto& floor = floorBox(-3);
+    auto& floorLog = floor.add<PhysicsRecorder>();
+    auto& p = plank({0, 0, 0}, "Plank", 60); // lands on a corner, hops and rocks flat
+    auto& plankLog = p.add<PhysicsRecorder>();
+    float yAtReport = 0;
+    for (int i = 0; i < 150 && plankLog.count("enter") == 0; ++i) {
+        steps(1);
+        yAtReport = p.transform().position().y;
+    }
+    ASSERT_EQ(plankLog.count("enter", "Floor"), 1);
+    EXPECT_EQ(floorLog.count("enter", "Plank"), 1);
+    EXPECT_LT(yAtReport, -3 + 1.4f) << "reported before it reached the floor";
+
+    steps(150); // rocking and coming to rest
+    p.get<Rigidbody>()->setVelocity({4, 0, 0});
+    steps(100); // sliding along the floor
+    EXPECT_EQ(plankLog.count("enter"), 1);
+    EXPECT_EQ(floorLog.count("enter"), 1);
+
+    p.get<Rigidbody>()->setVelocity({0, 4, 0});
+    steps(150);
+    EXPECT_EQ(plankLog.count("enter", "Floor"), 2);
+    EXPECT_EQ(floorLog.count("enter", "Plank"), 2);
+}
+
+TEST_F(PhysicsPlank, PlainColliderTurnedOffFallsThroughTheFloor) {
+    floorBox(-3);
+    auto& p = make("Plain", {0, -2, 0}, [](GameObject& g) {
+        g.add<BoxCollider>().size = {3, 0.6f, 0.2f};
+        g.add<Rigidbody>().linearFactor = {1, 1, 0};
+    });
+    steps(200); // at rest on the floor, asleep
+    ASSERT_NEAR(p.transform().position().y, -2.7f, 0.05f);
+    p.get<BoxCollider>()->setEnabled(false);
+    steps(50);
+    EXPECT_LT(p.transform().position().y, -5.f);
+}
+
+TEST_F(PhysicsPlank, RigidbodyAddedToAScrewMakesItFallAndRemovingItLeavesItStatic) {
+    auto& s = screw({0, 0, 0});
+    auto& rb = s.add<Rigidbody>();
+    EXPECT_EQ(s.get<CylinderCollider>()->attachedRigidbody(), &rb);
+    steps(25);
+    float y = s.transform().position().y;
+    EXPECT_LT(y, -0.5f);
+
+    world->destroy(rb); // removed at the end of the next frame
+    steps(1);
+    y = s.transform().position().y;
+    steps(25);
+    EXPECT_EQ(s.get<CylinderCollider>()->attachedRigidbody(), nullptr);
+    EXPECT_FLOAT_EQ(s.transform().position().y, y);
+    // Static again where it stopped: a plank dropped on it comes to rest on it.
+    auto& p = plank({0, y + 2, 0}, "Dropped");
+    steps(100);
+    EXPECT_GT(p.transform().position().y, y);
+}
+
+TEST_F(PhysicsPlank, ChildOfAMovedParentWritesBackInItsParentsFrame) {
+    auto& parent = make("Board", {5, 1, 0}, [](GameObject& g) {
+        g.transform().setLocalEulerAngles({0, 0, 90});
+        g.transform().setLocalScale({2, 2, 2});
+    });
+    auto& p = plank({0, 0, 0}, "Child");
+    p.transform().setParent(&parent.transform());
+    p.transform().setPosition({5, 1, 0});
+    steps(10);
+    // Free fall in world space, whatever the parent's rotation and scale.
+    Vec3 w = p.transform().position();
+    EXPECT_NEAR(w.x, 5, 1e-3);
+    EXPECT_NEAR(w.y, 1 - 0.5f * 9.81f * 0.2f * 0.2f, 0.02f);
+}
+
+} // namespace
