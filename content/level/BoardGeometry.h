@@ -1,0 +1,38 @@
+#pragma once
+
+// Physical measures of the board, shared by the level builder, the file checks and tools.
+// The holes lie at z 0; planks lie in front of them (smaller z), each depth in its own slab
+// so planks of different depths never touch; a screw's shaft reaches through every slab.
+namespace content::board {
+
+inline constexpr int kDepths = 4;
+inline constexpr float kPlankThickness = 0.2f;
+inline constexpr float kDepthSpacing = 0.3f;
+inline constexpr float kBackPlankZ = -0.25f;
+/// Centre z of the planks of a depth (0 is the back).
+constexpr float plankZ(int depth) {
+    return kBackPlankZ - kDepthSpacing * float(depth);
+}
+inline constexpr float kFrontZ = kBackPlankZ - kDepthSpacing * (kDepths - 1) - 0.1f;
+
+inline constexpr float kShaftRadius = 0.15f;
+inline constexpr float kShaftLength = 1.5f; // from the hole toward the player
+inline constexpr float kHeadRadius = 0.32f; // what a tap on a screw hits, in front of all planks
+inline constexpr float kHeadZ = -(kShaftLength + 0.12f);
+inline constexpr float kHoleRadius = 0.34f;
+
+inline constexpr float kMinOpeningRadius = kShaftRadius + 0.08f;
+inline constexpr float kMaxOpeningRadius = 0.8f;
+inline constexpr float kMinSensor = 0.04f;
+inline constexpr float kMaxSensor = 0.6f;
+
+inline constexpr float kFloorY = -11.f; // top face of the floor box
+inline constexpr float kFloorWidth = 80.f;
+inline constexpr float kBoardHalfWidth = 5.f;
+inline constexpr float kBoardTop = 8.5f;
+inline constexpr float kBoardBottom = -8.5f;
+
+inline constexpr float kCameraZ = -17.f;
+inline constexpr float kLockZ = kFrontZ - 0.4f; // in front of every plank, so it drops freely
+
+} // namespace content::board

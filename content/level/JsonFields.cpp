@@ -1,0 +1,199 @@
+#include "content/level/JsonFields.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace content {
+
+namespace {
+
+// Accepts everything and keeps the first syntax error, for a message with line and column.
+struct ErrorCatcher final : nlohmann::json_sax<Json> {
+    std::string message;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& ex) override {
+        message = ex.what();
+        return false;
+    }
+};
+
+bool finite(const Json& v) {
+    return v.is_number() && std::isfinite(v.get<double>());
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::optional<Json> JsonFields::parse(std::string_view text) {
+    Json doc = Json::parse(text, nullptr, false);
+    if (!doc.is_discarded())
+        return doc;
+    ErrorCatcher catcher;
+    Json::sax_parse(text, &catcher);
+    fail("", "not valid JSON: " + (catcher.message.empty() ? "unreadable" : catcher.message));
+    return std::nullopt;
+}
+
+std::string JsonFields::at(const std::string& path, std::string_view key) {
+    return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+
+std::string JsonFields::at(const std::string& path, size_t index) {
+    return path + "[" + std::to_string(index) + "]";
+}
+
+void JsonFields::onlyKeys(const Json& obj, const std::string& path,
+                          std::initializer_list<std::string_view> allowed) {
+    for (auto it = obj.begin(); it != obj.end(); ++it)
+        if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
+            fail(at(path, it.key()), "unknown field");
+}
+
+bool JsonFields::isObject(const Json& value, const std::string& path) {
+    if (value.is_object())
+        return true;
+    fail(path, "must be an object");
+    return false;
+}
+
+bool JsonFields::isArray(const Json& value, const std::string& path) {
+    if (value.is_array())
+        return true;
+    fail(path, "must be an array");
+    return false;
+}
+
+const Json* JsonFields::member(const Json& obj, const std::string& path, const char* key,
+                               bool required) {
+    auto it = obj.find(key);
+    if (it != obj.end())
+        return &*it;
+    if (required)
+        fail(at(path, key), "is missing");
+    return nullptr;
+}
+
+bool JsonFields::number(const Json& obj, const std::string& path, const char* key, float& out,
+                        bool required) {
+    const Json* v = member(obj, path, key, required);
+    if (!v)
+        return !required;
+    if (!finite(*v)) {
+        fail(at(path, key), "must be a number");
+        return false;
+    }
+    out = v->get<float>();
+    return true;
+}
+
+bool JsonFields::integer(const Json& obj, const std::string& path, const char* key, int& out,
+                         bool required) {
+    const Json* v = member(obj, path, key, required);
+    if (!v)
+        return !required;
+    if (!v->is_number_integer() || v->get<long long>() < -1000000 ||
+        v->get<long long>() > 1000000) {
+        fail(at(path, key), "must be a whole number");
+        return false;
+    }
+    out = v->get<int>();
+    return true;
+}
+
+bool JsonFields::boolean(const Json& obj, const std::string& path, const char* key, bool& out,
+                         bool required) {
+    const Json* v = member(obj, path, key, required);
+    if (!v)
+        return !required;
+    if (!v->is_boolean()) {
+        fail(at(path, key), "must be true or false");
+        return false;
+    }
+    out = v->get<bool>();
+    return true;
+}
+
+bool JsonFields::string(const Json& obj, const std::string& path, const char* key, std::string& out,
+                        bool required) {
+    const Json* v = member(obj, path, key, required);
+    if (!v)
+        return !required;
+    if (!v->is_string()) {
+        fail(at(path, key), "must be a text");
+        return false;
+    }
+    out = v->get<std::string>();
+    return true;
+}
+
+bool JsonFields::vec2(const Json& value, const std::string& path, engine::Vec2& out) {
+    if (!value.is_array() || value.size() != 2 || !finite(value[0]) || !finite(value[1])) {
+        fail(path, "must be [x, y]");
+        return false;
+    }
+    out = {value[0].get<float>(), value[1].get<float>()};
+    return true;
+}
+
+bool JsonFields::vec2(const Json& obj, const std::string& path, const char* key, engine::Vec2& out,
+                      bool required) {
+    const Json* v = member(obj, path, key, required);
+    if (!v)
+        return !required;
+    return vec2(*v, at(path, key), out);
+}
+
+bool JsonFields::vec3(const Json& obj, const std::string& path, const char* key, engine::Vec3& out,
+                      bool required) {
+    const Json* v = member(obj, path, key, required);
+    if (!v)
+        return !required;
+    if (!v->is_array() || v->size() != 3 || !finite((*v)[0]) || !finite((*v)[1]) ||
+        !finite((*v)[2])) {
+        fail(at(path, key), "must be [x, y, z]");
+        return false;
+    }
+    out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
+    return true;
+}
+
+bool JsonFields::colour(const Json& obj, const std::string& path, const char* key,
+                        engine::Color& out, bool required) {
+    const Json* v = member(obj, path, key, required);
+    if (!v)
+        return !required;
+    std::string s = v->is_string() ? v->get<std::string>() : std::string();
+    bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+              std::all_of(s.begin() + 1, s.end(), [](char c) { return hexDigit(c) >= 0; });
+    if (!ok) {
+        fail(at(path, key), "must be a colour \"#rrggbb\" or \"#rrggbbaa\"");
+        return false;
+    }
+    auto byte = [&](size_t i) { return float(hexDigit(s[i]) * 16 + hexDigit(s[i + 1])) / 255.f; };
+    out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.f};
+    return true;
+}
+
+} // namespace content

@@ -1,0 +1,90 @@
+#include "content/level/LevelFile.h"
+
+#include "content/level/BoardGeometry.h"
+#include "content/level/LevelSchema.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace content {
+
+const HoleDesc* LevelDesc::hole(std::string_view id) const {
+    for (auto& h : holes)
+        if (h.id == id)
+            return &h;
+    return nullptr;
+}
+
+std::string LevelError::text() const {
+    std::string out = file + ": " + level + ": ";
+    if (!field.empty())
+        out += field + ": ";
+    return out + message;
+}
+
+LevelParse parseLevel(std::string_view json, std::string file, int number) {
+    LevelParse out;
+    std::string level = "level " + std::to_string(number);
+    JsonFields fields([&](const std::string& field, const std::string& message) {
+        out.errors.push_back({file, level, field, message});
+    });
+    std::optional<Json> doc = fields.parse(json);
+    if (!doc)
+        return out;
+    LevelDesc desc;
+    desc.file = file;
+    desc.number = number;
+    readLevel(fields, *doc, desc);
+    if (out.errors.empty())
+        checkReferences(fields, desc);
+    if (out.errors.empty())
+        out.level = std::move(desc);
+    return out;
+}
+
+LevelSet loadLevelDirectory(const std::filesystem::path& dir) {
+    LevelSet set;
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (auto it = std::filesystem::directory_iterator(dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && name.starts_with("level_") && name.ends_with(".json"))
+            files.push_back(it->path());
+    }
+    if (ec) {
+        set.errors.push_back(
+            {dir.filename().string(), "all levels", "", "cannot read the folder: " + ec.message()});
+        return set;
+    }
+    std::sort(files.begin(), files.end());
+    if (files.empty())
+        set.errors.push_back({dir.filename().string(), "all levels", "", "no level_*.json files"});
+    int number = 0;
+    for (auto& path : files) {
+        ++number;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            set.errors.push_back({path.filename().string(), "level " + std::to_string(number), "",
+                                  "cannot be read"});
+            continue;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        LevelParse parsed = parseLevel(text.str(), path.filename().string(), number);
+        set.errors.insert(set.errors.end(), parsed.errors.begin(), parsed.errors.end());
+        if (parsed.level)
+            set.levels.push_back(std::move(*parsed.level));
+    }
+    if (!set.errors.empty())
+        set.levels.clear();
+    return set;
+}
+
+std::filesystem::path defaultLevelDirectory() {
+    return std::filesystem::path(TARVELO_CONTENT_DIR) / "levels";
+}
+
+} // namespace content

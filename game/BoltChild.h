@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+#include <string>
+
+class Bolt;
+
+// The sensing volume of a hole (a small trigger child): tells its hole whether a plank lies
+// over it.
+class BoltChild final : public engine::Component {
+public:
+    using Component::Component;
+
+    engine::Ref<Bolt> parentBolt;
+    std::string wood;
+
+    void OnEnable() override;
+    void OnTriggerStay(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+};

@@ -1,0 +1,185 @@
+#include "game/Game_Manager.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/store/Store.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Text.h"
+#include "game/Bolt.h"
+#include "game/Levelinfo.h"
+#include "game/Screw.h"
+#include "screens/UI_Manager.h"
+#include "services/analytics/DOAnalytics.h"
+
+engine::Ref<Game_Manager> Game_Manager::instance;
+
+void Game_Manager::Awake() {
+    if (!instance)
+        instance = *this;
+    startLevel();
+}
+
+void Game_Manager::startLevel() {
+    engine::World& w = world();
+    if (w.time().timeScale == 0)
+        w.time().timeScale = 1;
+    ui->Loading->setActive(false);
+    // The hammer and the drill are optional scene objects; their tools report their absence.
+    if (auto* hammer = Hammer.getOrNull())
+        hammer->setActive(false);
+    if (auto* d = drill.getOrNull())
+        d->setActive(false);
+
+    engine::Store& store = engine::Store::of(w);
+    if (isTesting) {
+        log().info("// ------------- Testing ------------- //");
+    } else {
+        int n = store.getInt(data.Levelno);
+        int c = int(LevelManager->transform().childCount());
+        int index = n >= c ? w.random().range(0, c) : n;
+        level = LevelManager->transform().child(size_t(index)).gameObject();
+        levelinfo = level->get<Levelinfo>();
+        level->setActive(true);
+        analaticsFunc("Level: " + std::to_string(n + 1) + " Start");
+    }
+    if (!BGs.empty())
+        BGs[size_t(w.random().range(0, int(BGs.size())))]->setActive(true);
+    ui->LevelNumberText->text = std::to_string(store.getInt(data.Levelno) + 1);
+    screwSize = levelinfo->ScrewSize;
+    CompFunc();
+    store.setInt(data.BrokenObj, 0);
+}
+
+void Game_Manager::Update() {
+    auto* input = world().subsystem<engine::Input>();
+    if (!input || input->touchCount() < 1 || !ui->isResume)
+        return;
+    const engine::Touch& touch = input->touch(0);
+    if (touch.phase != engine::TouchPhase::Began)
+        return;
+    ray = _camera->screenPointToRay(touch.position);
+    auto* physics = world().subsystem<engine::PhysicsWorld>();
+    if (!physics)
+        return;
+    std::optional<engine::RaycastHit> found = physics->raycast(ray, distanceOfRay, mask);
+    if (!found)
+        return;
+    hit = *found;
+    engine::GameObject* target = hit.gameObject.getOrNull();
+    if (!target)
+        return;
+    if (target->compareTag(data.Nut)) {
+        if (target != Screw.getOrNull() && levelinfo)
+            if (auto* s = target->get<::Screw>())
+                tapScrew(*s);
+    } else if (target->compareTag(data.Bolt)) {
+        if (Screw)
+            if (auto* h = target->get<Bolt>())
+                tapHole(*h);
+    } else if (target->compareTag(data.FakeBolt)) {
+        if (levelinfo && levelinfo->fakeBoltPArent)
+            drillAt(*target);
+    }
+}
+
+void Game_Manager::tapScrew(::Screw& s) {
+    if (Bomb)
+        aimBomb(s);
+    else if (isHammer)
+        strikeHammer(s);
+    else
+        lift(s);
+}
+
+void Game_Manager::lift(::Screw& s) {
+    Screw = s.gameObject();
+    engine::Vec3 from = s.transform().position();
+    for (auto& ref : levelinfo->screws) {
+        ::Screw* other = ref.getOrNull();
+        if (!other)
+            continue;
+        engine::GameObject& g = other->gameObject();
+        if (other == &s) {
+            engine::tween::moveY(g, from.y + 0.6f, 1.2f);
+            engine::tween::moveZ(g, from.z - 5.f, 1.2f);
+            engine::tween::scale(g, screwSize * 1.2f, 1.f);
+            engine::tween::localRotate(g, angleOut, 1.2f);
+            hintStep1();
+            other->bolt->OutStateFunc();
+            if (auto* sound = ScrewOut.getOrNull())
+                sound->play();
+        } else if (Bolt* home = other->bolt.getOrNull()) {
+            // Sent back without touching its hole: a hole left Selected stays Selected.
+            seat(g, *home, 1.f);
+        }
+    }
+}
+
+void Game_Manager::tapHole(Bolt& h) {
+    engine::GameObject& lifted = *Screw;
+    ::Screw* ls = lifted.get<::Screw>();
+    if (!ls)
+        return;
+    if (h.TakenState == State::Empty) {
+        if (!h.isClearSpace)
+            return;
+        if (h.isLock) {
+            ui->WarningPanel->setActive(true);
+            return;
+        }
+        hintStep2();
+        driveInto(lifted, h);
+        ls->previousbolt = ls->bolt;
+        Bolt& old = *ls->bolt;
+        old.TakenState = State::Empty;
+        old.CheckStateFunc();
+        ls->bolt = h;
+        h.TakenState = State::SpaceOccupied;
+        h.boltScrew = lifted;
+        h.CheckStateFunc();
+        Screw = nullptr;
+    }
+    if (h.TakenState == State::Selected && h.isClearSpace && h.boltScrew == &lifted) {
+        if (h.isLock) {
+            ui->WarningPanel->setActive(true);
+            return;
+        }
+        driveInto(lifted, h);
+        Bolt& own = *ls->bolt;
+        own.TakenState = State::SpaceOccupied;
+        own.boltScrew = lifted;
+        own.CheckStateFunc();
+        Screw = nullptr;
+    }
+}
+
+void Game_Manager::driveInto(engine::GameObject& screw, Bolt& h) {
+    seat(screw, h, 1.f);
+    if (auto* sound = ScrewIn.getOrNull())
+        sound->play();
+}
+
+void Game_Manager::CompFunc() {
+    for (auto& ref : levelinfo->screws) {
+        ::Screw* s = ref.getOrNull();
+        if (!s || !s->bolt)
+            continue;
+        seat(s->gameObject(), *s->bolt, 1.f);
+    }
+}
+
+void Game_Manager::seat(engine::GameObject& screw, Bolt& h, float moveTime) {
+    engine::tween::move(screw, h.transform().position(), moveTime);
+    engine::tween::scale(screw, screwSize, 1.f);
+    engine::tween::localRotate(screw, angleIn, 1.2f);
+}
+
+void Game_Manager::analaticsFunc(const std::string& str) {
+    log().info(str);
+    try {
+        DOAnalytics::Instance->LogScreen(str);
+    } catch (...) {
+        log().error("Analytics Error");
+    }
+}

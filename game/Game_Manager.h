@@ -1,0 +1,107 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/time/Routine.h"
+#include "game/Data.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class AudioSource;
+class Camera;
+struct Material;
+} // namespace engine
+class AudioManager;
+class Bolt;
+class Levelinfo;
+class Screw;
+class UI_Manager;
+
+// The controller of the level scene, on "*****GameManager*****": picks and starts the
+// level, turns taps into screw moves and keeps the holes' occupancy right.
+class Game_Manager final : public engine::Component {
+public:
+    using Component::Component;
+
+    std::vector<engine::Ref<engine::GameObject>> BGs;
+    engine::Ref<engine::Camera> _camera;
+    engine::RaycastHit hit;
+    engine::Ray ray;
+    float distanceOfRay = 60.f;
+    std::uint32_t mask = 0;
+    engine::Ref<engine::GameObject> Screw; // the lifted screw
+    float size = 1.2f;
+    engine::Vec3 angleIn{-90, 0, 0};
+    engine::Vec3 angleOut{-55, 0, 0};
+    engine::Vec3 InceaseSize{1.2f, 1.2f, 1.2f};
+    engine::Vec3 screwSize{};
+
+    // Tools: the bomb, the hammer and the drill's extra hole.
+    engine::Prefab dynamitePrefeb;
+    engine::Prefab Explosion;
+    engine::Ref<engine::GameObject> Bomb; // the bomb that is out
+    std::int32_t priceBomb = 0;
+    engine::Ref<engine::GameObject> BombTransform; // where the tools appear
+    engine::Ref<engine::GameObject> Hammer;
+    bool isHammer = false; // the hammer waits for its target
+    std::int32_t priceHammer = 0;
+    engine::Ref<engine::GameObject> drill;
+    engine::Prefab BoltPrefeb;
+    std::shared_ptr<engine::Material> FakeBoltsMat;
+    std::int32_t priceNewBolt = 0;
+    bool isFakeBolt = false;
+
+    engine::Ref<engine::GameObject> CompParticle;
+    engine::Ref<engine::GameObject> ToolParticle;
+    engine::Ref<UI_Manager> ui;
+    engine::Ref<engine::GameObject> LevelManager; // its children in order are the levels
+    engine::Ref<Levelinfo> levelinfo;
+    Data data;
+    engine::Ref<engine::GameObject> level;
+    bool isTesting = false;
+    bool isComplete = false;
+    engine::Ref<AudioManager> AM;
+    engine::Ref<engine::AudioSource> ScrewIn;
+    engine::Ref<engine::AudioSource> ScrewOut;
+
+    /// The controller of the current level scene: the first live one.
+    static engine::Ref<Game_Manager> instance;
+
+    std::int32_t t1 = 0; // hint steps 1 and 3
+    std::int32_t t2 = 0; // hint steps 2 and 4
+    engine::WaitForSeconds repeat{0.75};
+
+    /// Level start.
+    void Awake() override;
+    /// Touch handling.
+    void Update() override;
+
+    /// Every screw of the level flies into its hole; hole states are not touched.
+    void CompFunc();
+    /// Logs the text and sends it to event analytics; a failure there is logged and ignored.
+    void analaticsFunc(const std::string& str);
+
+private:
+    void startLevel();
+    void tapScrew(::Screw& s);
+    void lift(::Screw& s);
+    void tapHole(Bolt& h);
+    void driveInto(engine::GameObject& screw, Bolt& h);
+    void seat(engine::GameObject& screw, Bolt& h, float moveTime);
+
+    // Hint steps of the tutorial levels.
+    void hintStep1() {}
+    void hintStep2() {}
+    // Tool actions started by a tap while a tool is out.
+    void aimBomb(::Screw&) {}
+    void strikeHammer(::Screw&) {}
+    void drillAt(engine::GameObject&) {}
+};
