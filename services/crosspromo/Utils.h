@@ -7,6 +7,7 @@
 #include <string>
 
 namespace engine {
+class Log;
 class World;
 struct Sprite;
 } // namespace engine
@@ -23,17 +24,20 @@ public:
     /// package-identifier form, so no path can leave the data folder.
     static std::filesystem::path GetImagePath(engine::World& world, InHouse kind,
                                               const std::string& id);
-    /// The file decoded (PNG or JPEG), or null when it is missing or not a picture.
-    static std::shared_ptr<engine::Sprite> LoadPNG(const std::filesystem::path& path);
+    /// The file decoded (PNG or JPEG), or null when it is missing (silently) or not a
+    /// picture (one log line).
+    static std::shared_ptr<engine::Sprite> LoadPNG(const std::filesystem::path& path,
+                                                   engine::Log& log);
     /// A fresh copy of the picture's pixels; null stays null.
     static std::shared_ptr<engine::Sprite>
     SpriteFromTex2d(const std::shared_ptr<engine::Sprite>& picture);
-    static std::shared_ptr<engine::Sprite> GetSprite(const std::filesystem::path& path);
+    static std::shared_ptr<engine::Sprite> GetSprite(const std::filesystem::path& path,
+                                                     engine::Log& log);
     static std::shared_ptr<engine::Sprite> GetPromoSprite(engine::World& world, InHouse kind,
                                                           const std::string& id);
 
     /// Letters, digits and "_" in non-empty segments joined by ".", at most 128 characters.
     static bool isValidAppId(const std::string& id);
-    /// Starts like a PNG or a JPEG file.
+    /// Has the header of a PNG or JPEG of a size the decoder accepts.
     static bool looksLikePicture(const std::string& bytes);
 };
