@@ -1,0 +1,116 @@
+#include "support/TestWorld.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ShapeRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb sample(SDL_Surface* s, Vec2 reference) {
+    int x = int(reference.x / Camera::kReferenceWidth * float(s->w));
+    int y = int(reference.y / Camera::kReferenceHeight * float(s->h));
+    Uint8 r, g, b, a;
+    auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+    Uint32 px;
+    SDL_memcpy(&px, row + x * s->format->BytesPerPixel, sizeof px);
+    SDL_GetRGBA(px, s->format, &r, &g, &b, &a);
+    return {r, g, b};
+}
+
+::testing::AssertionResult near(Rgb got, Rgb want, const char* where) {
+    if (std::abs(got.r - want.r) <= 24 && std::abs(got.g - want.g) <= 24 &&
+        std::abs(got.b - want.b) <= 24)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << where << ": got " << got.r << "," << got.g << "," << got.b << " want " << want.r
+           << "," << want.g << "," << want.b;
+}
+
+class RenderScreenshot : public enginetest::TestWorld {};
+
+} // namespace
+
+TEST_F(RenderScreenshot, OffscreenFrameShowsShapesAndWidgetsWhereTheyBelong) {
+    RenderOptions o;
+    o.mode = RenderMode::Offscreen;
+    o.width = 270;
+    o.height = 480;
+    auto& render = world->addSubsystem(std::make_unique<RenderSystem>(*world, o));
+    ASSERT_EQ(render.mode(), RenderMode::Offscreen) << "offscreen video must start here";
+
+    auto& cam = world->createObject("Main Camera");
+    cam.transform().setPosition({0, 0, -10});
+    cam.add<Camera>().background = {0, 0, 0, 1};
+    // At distance 10 with a 60 degree field of view one unit is about 166 reference px.
+    auto& plank = world->createObject("plank");
+    auto& wood = plank.add<ShapeRenderer>();
+    wood.shape = Shape::roundedRect({4, 2}, 0.2f, {{{1, 0}, 0.4f}}); // an opening right of centre
+    wood.color = {0.9f, 0.5f, 0.1f, 1};
+    wood.outlineWidth = 0.08f;
+    wood.outlineColor = {0.2f, 0.1f, 0, 1};
+    auto& screw = world->createObject("screw");
+    screw.transform().setPosition({-1, 0, -0.2f});
+    auto& head = screw.add<ShapeRenderer>();
+    head.shape = Shape::circle(0.3f);
+    head.color = {0.2f, 0.9f, 0.2f, 1};
+
+    auto& canvas = world->createObject("Canvas");
+    canvas.add<Canvas>();
+    auto& bar = world->createObject("bar", &canvas);
+    bar.transform().setPosition({540, 200, 0});
+    auto& img = bar.add<Image>();
+    img.size = {800, 100};
+    img.color = {0.1f, 0.2f, 1, 1};
+    img.fill = Image::Fill::Horizontal;
+    img.fillAmount = 0.5f; // covers x 140..540
+    auto& label = world->createObject("label", &canvas);
+    label.transform().setPosition({540, 1700, 0});
+    auto& text = label.add<Text>();
+    text.size = {1000, 200};
+    text.text = "<color=#ffffff>LEVEL 1</color>";
+    text.fontSize = 120;
+
+    step();
+    auto path = (std::filesystem::path(testing::TempDir()) / "frame.png").string();
+    ASSERT_TRUE(render.screenshot(path));
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_TRUE(s) << IMG_GetError();
+    EXPECT_EQ(s->w, 270);
+    EXPECT_EQ(s->h, 480);
+
+    const float u = 166.3f; // reference px per unit at the board
+    EXPECT_TRUE(near(sample(s, {540 - u, 960}), {51, 230, 51}, "screw head"));
+    EXPECT_TRUE(near(sample(s, {540 + u, 960}), {0, 0, 0}, "through the plank's opening"));
+    EXPECT_TRUE(near(sample(s, {540, 960 - 0.5f * u}), {230, 128, 26}, "plank"));
+    EXPECT_TRUE(near(sample(s, {540, 300}), {0, 0, 0}, "background above the plank"));
+    EXPECT_TRUE(near(sample(s, {300, 200}), {26, 51, 255}, "filled part of the bar"));
+    EXPECT_TRUE(near(sample(s, {800, 200}), {0, 0, 0}, "unfilled part of the bar"));
+
+    // The label is white on black somewhere across its middle line.
+    int bright = 0;
+    for (float x = 200; x < 880; x += 4)
+        bright += sample(s, {x, 1700}).r > 200;
+    EXPECT_GT(bright, 5) << "text is drawn";
+    SDL_FreeSurface(s);
+}
+
+TEST_F(RenderScreenshot, RecordingModeHasNoScreenshot) {
+    auto& render = world->addSubsystem(std::make_unique<RenderSystem>(*world));
+    EXPECT_FALSE(render.screenshot((std::filesystem::path(testing::TempDir()) / "x.png").string()));
+    EXPECT_TRUE(world->log().contains("recording", LogLevel::Error));
+}
