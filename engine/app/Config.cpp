@@ -2,8 +2,11 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -79,11 +82,15 @@ std::string Config::getString(std::string_view key, std::string_view fallback) c
 
 int Config::getInt(std::string_view key, int fallback) const {
     const auto* v = find(key);
-    if (v && v->is_number_integer())
-        return v->get<int>();
-    if (v && v->is_number())
-        return int(v->get<double>());
-    return fallback;
+    if (!v || !v->is_number())
+        return fallback;
+    // Clamped: a value past the int range must not wrap (or, from a double, be undefined).
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    if (v->is_number_unsigned())
+        return int(std::min<uint64_t>(v->get<uint64_t>(), uint64_t(hi)));
+    if (v->is_number_integer())
+        return int(std::clamp<int64_t>(v->get<int64_t>(), int64_t(lo), int64_t(hi)));
+    return int(std::clamp(std::trunc(v->get<double>()), lo, hi));
 }
 
 double Config::getDouble(std::string_view key, double fallback) const {

@@ -34,7 +34,7 @@ public:
     bool has(std::string_view key) const;
     /// Strings as they are; numbers and bools in their JSON form.
     std::string getString(std::string_view key, std::string_view fallback = "") const;
-    /// Numbers only (a fractional number is truncated toward zero).
+    /// Numbers only: a fraction is truncated toward zero, a value past the int range clamped.
     int getInt(std::string_view key, int fallback = 0) const;
     double getDouble(std::string_view key, double fallback = 0) const;
     bool getBool(std::string_view key, bool fallback = false) const;

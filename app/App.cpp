@@ -1,0 +1,183 @@
+#include "app/App.h"
+
+#include "engine/app/AppInfo.h"
+#include "engine/app/HeadlessDriver.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
+#include <SDL.h>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace app {
+
+App::App(Options options, std::ostream& out, std::ostream& err, SceneSetup scenes)
+    : m_options(std::move(options)), m_out(out), m_err(err), m_scenes(std::move(scenes)) {}
+
+App::~App() {
+    quit();
+}
+
+bool App::displayAvailable() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    m_sdlStarted = true;
+    // The offscreen and dummy drivers start without any display to show a window on.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    return name != "offscreen" && name != "dummy";
+}
+
+void App::announceDemo() {
+    m_demoFolder = (m_options.dataDir.empty() ? engine::AppInfo::defaultDataDir()
+                                              : std::filesystem::absolute(m_options.dataDir)) /
+                   "demo-screenshots";
+    std::error_code ec;
+    std::filesystem::create_directories(m_demoFolder, ec);
+    m_out << "No display found: playing a short demo headless; screenshots go to "
+          << m_demoFolder.string() << std::endl;
+}
+
+std::optional<int> App::init() {
+    if (m_options.help) {
+        m_out << usage() << "\n";
+        return 0;
+    }
+    m_windowed = !m_options.headless && displayAvailable();
+    const bool demo = !m_options.headless;
+    if (demo && !m_windowed)
+        announceDemo();
+    buildWorld();
+    if (m_windowed && !m_presentation.window) {
+        m_err << "tarvelo: the window could not be opened\n";
+        m_world.reset();
+        m_windowed = false;
+        announceDemo();
+        buildWorld();
+    }
+    if (auto status = loadFirstScene())
+        return status;
+    if (m_windowed)
+        return std::nullopt;
+    m_driver = std::make_unique<engine::HeadlessDriver>(*m_world, m_options.fps, m_out, m_err);
+    if (demo) {
+        m_script = demoScript();
+        return std::nullopt;
+    }
+    return readScript();
+}
+
+std::optional<int> App::readScript() {
+    if (m_options.scriptFile.empty())
+        return std::nullopt;
+    std::ostringstream text;
+    if (m_options.scriptFile == "-") {
+        text << std::cin.rdbuf();
+    } else {
+        std::ifstream in(m_options.scriptFile, std::ios::binary);
+        text << in.rdbuf();
+        if (!in || std::filesystem::is_directory(m_options.scriptFile)) {
+            m_err << "tarvelo: cannot read the script " << m_options.scriptFile.string() << "\n";
+            return engine::HeadlessDriver::kBadScript;
+        }
+    }
+    m_script = text.str();
+    return std::nullopt;
+}
+
+std::string App::demoScript() const {
+    // A look at the first screens: the first scene's own timers move the game on.
+    std::string s;
+    int shot = 0;
+    auto screenshot = [&] {
+        if (m_presentation.canScreenshot)
+            s += "screenshot " +
+                 (m_demoFolder / ("demo-" + std::to_string(++shot) + ".png")).string() + "\n";
+    };
+    s += "wait 1\n";
+    screenshot();
+    for (int i = 0; i < 3; ++i) {
+        s += "wait 3\n";
+        screenshot();
+    }
+    s += "tap 540 960\nwait 2\n";
+    screenshot();
+    return s;
+}
+
+std::optional<int> App::iterate() {
+    if (m_driver)
+        return m_driver->run(m_script);
+    if (m_quitRequested)
+        return 0;
+    const unsigned now = SDL_GetTicks();
+    m_world->frame();
+    // Without vsync from a renderer, keep the loop near 60 frames a second.
+    const unsigned spent = SDL_GetTicks() - now;
+    if (spent < 16)
+        SDL_Delay(16 - spent);
+    return std::nullopt;
+}
+
+void App::event(const SDL_Event& e) {
+    if (!m_world)
+        return;
+    switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        m_quitRequested = true;
+        return;
+    case SDL_APP_WILLENTERBACKGROUND:
+        m_world->setFocus(false);
+        return;
+    case SDL_APP_DIDENTERFOREGROUND:
+        m_world->setFocus(true);
+        return;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_world->focused())
+            m_world->setFocus(false);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !m_world->focused())
+            m_world->setFocus(true);
+        break;
+    default:
+        break;
+    }
+    if (m_presentation.handleEvent && m_presentation.handleEvent(e))
+        return;
+    if (auto* input = m_world->subsystem<engine::Input>())
+        input->handleEvent(e);
+}
+
+void App::quit() {
+    m_driver.reset();
+    m_world.reset();
+    if (m_presentation.ownsWindow)
+        SDL_DestroyWindow(m_presentation.window);
+    m_presentation = {};
+    if (m_sdlStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    m_sdlStarted = false;
+}
+
+int runMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    ParsedCommandLine parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        err << "tarvelo: " << parsed.error << "\n" << usage() << "\n";
+        return 2;
+    }
+    App app(parsed.options, out, err);
+    if (auto status = app.init())
+        return *status;
+    for (;;) {
+        SDL_Event e;
+        while (app.windowed() && SDL_PollEvent(&e))
+            app.event(e);
+        if (auto status = app.iterate()) {
+            app.quit();
+            return *status;
+        }
+    }
+}
+
+} // namespace app

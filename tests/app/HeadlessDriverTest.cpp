@@ -1,0 +1,206 @@
+#include "engine/app/HeadlessDriver.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/store/Store.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace engine;
+
+namespace {
+
+/// Records every touch phase it sees and the focus changes, and stores the tap count.
+struct TouchRecorder final : Component {
+    using Component::Component;
+    std::vector<std::string> seen;
+    void Update() override {
+        auto& input = *world().subsystem<Input>();
+        for (const auto& t : input.touches()) {
+            if (t.phase == TouchPhase::Began) {
+                seen.push_back("began " + std::to_string(int(t.position.x)) + "," +
+                               std::to_string(int(t.position.y)) + " @" +
+                               std::to_string(time().frameCount));
+                Store::of(world()).setInt("Taps", Store::of(world()).getInt("Taps") + 1);
+            } else if (t.phase == TouchPhase::Ended) {
+                seen.push_back("ended @" + std::to_string(time().frameCount));
+            }
+        }
+    }
+    void OnApplicationFocus(bool focus) override { seen.push_back(focus ? "gained" : "lost"); }
+};
+
+/// Loads "Second" after a second of game time and notes when a routine woke.
+struct SceneHopper final : Component {
+    explicit SceneHopper(GameObject& g) : Component(g) {
+        registerInvoke("Hop", [this] { world().loadScene("Second"); });
+    }
+    void Start() override {
+        invoke("Hop", 1);
+        startCoroutine(wake());
+    }
+    Routine wake() {
+        co_await WaitForSeconds{0.5};
+        Store::of(world()).setFloat("WokeAt", float(time().time));
+    }
+};
+
+class DriverTest : public ::testing::Test {
+protected:
+    DriverTest() {
+        world.log().setEcho(false);
+        world.addSubsystem(Store::openMemory(world.log()));
+        world.addSubsystem(std::make_unique<Input>());
+        world.registerScene("First", [this](World& w) {
+            auto& cam = w.createObject("Main Camera");
+            cam.tag = "MainCamera";
+            cam.transform().setPosition({0, 0, -10});
+            cam.add<Camera>();
+            auto& target = w.createObject("Target");
+            target.transform().setPosition({0, 0, 0});
+            w.createObject("Hidden").setActive(false);
+            recorder = &w.createObject("Recorder").add<TouchRecorder>();
+            w.createObject("Hopper").add<SceneHopper>();
+        });
+        world.registerScene("Second", [](World& w) { w.createObject("Other"); });
+        world.loadSceneNow("First");
+    }
+    int run(const std::string& script) { return driver.run(script); }
+
+    World world{std::make_unique<ManualClock>()};
+    std::ostringstream out, err;
+    HeadlessDriver driver{world, 60, out, err};
+    TouchRecorder* recorder = nullptr;
+};
+
+} // namespace
+
+TEST_F(DriverTest, TapsBeginAtThePointAndEndOnTheNextFrame) {
+    ASSERT_EQ(run("tap 100 200\nwait 0.1\ntap 1080 1920.5\n"), HeadlessDriver::kBadScript);
+    EXPECT_TRUE(recorder->seen.empty()) << "nothing runs from a bad script";
+
+    ASSERT_EQ(run("# two taps\n\ntap 100 200\n   wait 0.1   \ntap 1080 1920\n"), 0) << err.str();
+    std::vector<std::string> expected = {"began 100,200 @2", "ended @3", "began 1080,1920 @10",
+                                         "ended @11"};
+    EXPECT_EQ(recorder->seen, expected);
+    EXPECT_EQ(Store::of(world).getInt("Taps"), 2);
+}
+
+TEST_F(DriverTest, WaitsStepTheManualClockFrameByFrame) {
+    ASSERT_EQ(run("wait 0.25"), 0);
+    EXPECT_EQ(world.time().frameCount, 1 + 15);
+    EXPECT_NEAR(world.time().unscaledTime, 0.25, 1e-9);
+    // Waits that do not fall on frame boundaries add up rather than each rounding.
+    ASSERT_EQ(run("wait 0.01\nwait 0.01\nwait 0.01\nwait 0"), 0);
+    EXPECT_EQ(world.time().frameCount, 1 + 16);
+    ASSERT_EQ(run("wait 0.5\nprint-settings"), 0);
+    EXPECT_EQ(out.str(), "WokeAt=0.5\n");
+}
+
+TEST_F(DriverTest, ExpectSceneFollowsSceneLoads) {
+    EXPECT_EQ(run("expect-scene First\nwait 1.1\nexpect-scene Second"), 0) << err.str();
+    EXPECT_EQ(run("\n\nexpect-scene First"), HeadlessDriver::kFailed);
+    EXPECT_EQ(err.str(), "script line 3: expect-scene: the current scene is \"Second\", not "
+                         "\"First\"\n");
+}
+
+TEST_F(DriverTest, PrintSettingsIsSortedKeyValueLines) {
+    auto& store = Store::of(world);
+    store.setString("b", "two words");
+    store.setInt("a", 3);
+    store.setFloat("B", 0.25f);
+    ASSERT_EQ(run("print-settings\nquit\nexpect-scene Nowhere\n"), 0);
+    EXPECT_EQ(out.str(), "B=0.25\na=3\nb=two words\n");
+}
+
+TEST_F(DriverTest, BadScriptsStopWithTheLineNumber) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 1\njump 3", "script line 2: unknown command \"jump\""},
+        {"wait", "script line 1: wait needs a number"},
+        {"wait -1", "script line 1: wait needs a number"},
+        {"wait 1s", "script line 1: wait needs a number"},
+        {"wait nan", "script line 1: wait needs a number"},
+        {"# c\ntap 5", "script line 2: tap needs two numbers"},
+        {"tap 1 2 3", "script line 1: tap needs two numbers"},
+        {"tap -1 5", "script line 1: tap point lies outside"},
+        {"focus sideways", "script line 1: focus needs"},
+        {"quit now", "script line 1: quit takes no argument"},
+        {"print-settings all", "script line 1: print-settings takes no argument"},
+        {"expect-scene   ", "script line 1: expect-scene needs a scene name"},
+        {"tap-object", "script line 1: tap-object needs an object name"},
+        {"WAIT 1", "script line 1: unknown command \"WAIT\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        err.str("");
+        EXPECT_EQ(run(c.script), HeadlessDriver::kBadScript);
+        EXPECT_TRUE(err.str().starts_with(c.error)) << err.str();
+    }
+    EXPECT_EQ(world.time().frameCount, 0) << "a bad script runs no frame";
+}
+
+TEST_F(DriverTest, TapObjectTapsWhereTheCameraSeesIt) {
+    ASSERT_EQ(run("tap-object Target"), 0) << err.str();
+    ASSERT_EQ(recorder->seen.size(), 2u);
+    EXPECT_EQ(recorder->seen[0], "began 540,960 @2");
+
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    for (const Case& c : {Case{"tap-object Nobody", "no active object named \"Nobody\""},
+                          Case{"tap-object Hidden", "no active object named \"Hidden\""}}) {
+        err.str("");
+        EXPECT_EQ(run(c.script), HeadlessDriver::kFailed);
+        EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+    }
+    world.find("Main Camera")->setActive(false);
+    err.str("");
+    EXPECT_EQ(run("tap-object Target"), HeadlessDriver::kFailed);
+    EXPECT_NE(err.str().find("no active camera"), std::string::npos) << err.str();
+}
+
+TEST_F(DriverTest, FocusClickAndScreenshotGoThroughTheirHooks) {
+    std::vector<std::string> calls;
+    driver.click = [&](std::string_view name) {
+        calls.push_back("click " + std::string(name));
+        return name == "Play Button";
+    };
+    driver.screenshot = [&](const std::string& file) {
+        calls.push_back("shot " + file);
+        return true;
+    };
+    ASSERT_EQ(run("focus lost\nfocus gained\nclick Play Button\nscreenshot out dir/a.png"), 0)
+        << err.str();
+    EXPECT_EQ(calls, (std::vector<std::string>{"click Play Button", "shot out dir/a.png"}));
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"lost", "gained"}));
+
+    EXPECT_EQ(run("click Missing"), HeadlessDriver::kFailed);
+    driver.screenshot = [](const std::string&) { return false; };
+    EXPECT_EQ(run("screenshot x.png"), HeadlessDriver::kFailed);
+    driver.click = nullptr;
+    EXPECT_EQ(run("click Play Button"), HeadlessDriver::kFailed);
+    EXPECT_NE(err.str().find("no UI system"), std::string::npos);
+}
+
+TEST_F(DriverTest, PrintLogShowsLevelsAndLines) {
+    world.log().warning("careful");
+    world.log().error("broken");
+    ASSERT_EQ(run("print-log"), 0);
+    EXPECT_NE(out.str().find("[warning] careful\n[error] broken\n"), std::string::npos)
+        << out.str();
+}
+
+TEST(DriverClock, RefusesAWorldOnTheRealClock) {
+    World real;
+    std::ostringstream o, e;
+    EXPECT_THROW(HeadlessDriver(real, 60, o, e), std::invalid_argument);
+}
