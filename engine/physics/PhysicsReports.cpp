@@ -63,8 +63,11 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
         Collider* c = PhysicsWorld::Impl::colliderOf(o);
         return c && !c->isTrigger && &c->gameObject() != owner;
     }
-    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int,
+    btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
+        // Bullet also hands over near misses within the shapes' margins.
+        if (pt.getDistance() > 0)
+            return 0;
         const btCollisionObject* other =
             a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
         if (Collider* c = PhysicsWorld::Impl::colliderOf(other))
