@@ -11,5 +11,11 @@ void GoogleAnalytics::Awake() {
 }
 
 void GoogleAnalytics::Start() {
+    bundleID = AddIds::Package;
+    appName = AddIds::AppName;
+    if (engine::Store::of(world()).getInt("AmazonAds") != 1) {
+        propertyID = AddIds::propertyID;
+        appVersion = std::to_string(AddIds::Bundle);
+    }
     takeDeviceFacts();
 }
