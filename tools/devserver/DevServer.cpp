@@ -77,7 +77,7 @@ void DevServer::setCountry(std::string countryName) {
     m_country = std::move(countryName);
 }
 
-void DevServer::setGeolocationReply(std::string text) {
+void DevServer::setGeolocationReply(std::optional<std::string> text) {
     std::lock_guard lock(m_mutex);
     m_geoReply = std::move(text);
 }

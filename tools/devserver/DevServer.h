@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,8 +63,8 @@ public:
     void setPicture(const std::string& id, std::string bytes);
     void setAddress(std::string address);
     void setCountry(std::string countryName);
-    /// Serves this text as every geolocation reply.
-    void setGeolocationReply(std::string text);
+    /// Serves this text as every geolocation reply; nothing restores the generated one.
+    void setGeolocationReply(std::optional<std::string> text);
     /// Makes requests whose path is `path` misbehave; Fault::None clears it.
     void fail(const std::string& path, Fault fault, int status = 500);
     void setHitLog(std::filesystem::path file);
