@@ -14,6 +14,8 @@
 #include "game/Screw.h"
 #include "game/WoodenBoard.h"
 
+#include <cmath>
+
 namespace content {
 
 namespace {
@@ -102,10 +104,16 @@ engine::GameObject& buildScrew(engine::World& world, const LevelDesc& level, Bol
     screw.transform().setLocalScale(level.ScrewSize);
     engine::Quat toBoard = engine::Quat::euler(kSeatedAngles).inverse();
 
-    // The tap target: the head, in front of every plank whatever the screw's rotation.
-    auto& head = screw.add<engine::SphereCollider>();
-    head.radius = board::kHeadRadius;
-    head.center = toBoard.rotate({0, 0, board::kHeadZ});
+    // The tap target: a trigger around the whole screw, so that a tap on its head or on
+    // its hole (seen at another angle away from the screen centre) reaches it, while the
+    // planks it passes through are not pushed by it.
+    auto& target = screw.add<engine::BoxCollider>();
+    target.isTrigger = true;
+    float length = -board::kHeadZ + 0.1f;
+    target.size =
+        toBoard.inverse().rotate({2 * board::kHeadRadius, 2 * board::kHeadRadius, length});
+    target.size = {std::abs(target.size.x), std::abs(target.size.y), std::abs(target.size.z)};
+    target.center = toBoard.rotate({0, 0, -length / 2});
     screw.add<Screw>().bolt = hole;
 
     // The shaft, turned back to the board's axes: a cylinder along z from the hole toward

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "content/LevelScene.h"
+#include "content/level/LevelFile.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/store/Store.h"
+#include "game/Game_Manager.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace boardtest {
+
+/// A headless level scene on the manual clock at 60 frames a second: physics, input and a
+/// settings store in memory, with taps made at the screen points of scene objects.
+class BoardFixture : public ::testing::Test {
+protected:
+    BoardFixture() {
+        auto clock = std::make_unique<engine::ManualClock>();
+        m_clock = clock.get();
+        world = std::make_unique<engine::World>(std::move(clock));
+        world->log().setEcho(false);
+        world->addSubsystem(std::make_unique<engine::Input>());
+        world->addSubsystem(std::make_unique<engine::PhysicsWorld>(*world));
+        world->addSubsystem(engine::Store::openMemory(world->log()));
+    }
+    ~BoardFixture() override { Game_Manager::instance.reset(); }
+
+    engine::Store& store() { return engine::Store::of(*world); }
+    engine::Input& input() { return *world->subsystem<engine::Input>(); }
+
+    /// Levels from inline JSON texts, in order; a fault fails the test.
+    static std::vector<content::LevelDesc> levelsFrom(const std::vector<std::string>& texts) {
+        std::vector<content::LevelDesc> out;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            auto parsed = content::parseLevel(texts[i], "inline.json", int(i) + 1);
+            for (auto& e : parsed.errors)
+                ADD_FAILURE() << e.text();
+            if (parsed.level)
+                out.push_back(*parsed.level);
+        }
+        return out;
+    }
+    static std::vector<content::LevelDesc> shippedLevels() {
+        auto set = content::loadLevelDirectory(content::defaultLevelDirectory());
+        for (auto& e : set.errors)
+            ADD_FAILURE() << e.text();
+        return set.levels;
+    }
+
+    /// Loads the level scene with these levels and runs its first frame.
+    void start(std::vector<content::LevelDesc> levels) {
+        world->registerScene(content::kLevelScene,
+                             [levels](engine::World& w) { content::buildLevelScene(w, levels); });
+        world->loadSceneNow(content::kLevelScene);
+        world->frame();
+    }
+    void step(double dt = 1.0 / 60) {
+        m_clock->advance(dt);
+        world->frame();
+    }
+    void run(double seconds) {
+        for (int i = 0, n = int(seconds * 60 + 0.5); i < n; ++i)
+            step();
+    }
+
+    Game_Manager& gm() { return *Game_Manager::instance; }
+    engine::GameObject& object(const std::string& name) {
+        engine::GameObject* g = world->find(name);
+        if (!g)
+            throw std::runtime_error("no active object \"" + name + "\"");
+        return *g;
+    }
+    template <class T> T& component(const std::string& name) {
+        T* c = object(name).get<T>();
+        if (!c)
+            throw std::runtime_error("no such component on \"" + name + "\"");
+        return *c;
+    }
+    engine::Vec2 screenPoint(engine::Vec3 worldPoint) {
+        engine::Vec3 p = engine::Camera::main(*world)->worldToScreenPoint(worldPoint);
+        return {p.x, p.y};
+    }
+    /// A tap at the object's screen point, seen by the next frame, which this runs.
+    void tap(const std::string& name) { tapAt(object(name).transform().position()); }
+    void tapAt(engine::Vec3 worldPoint) {
+        input().injectTap(screenPoint(worldPoint));
+        step();
+    }
+    /// Lifts a screw and drives it into a hole, then lets the board settle.
+    void move(const std::string& screw, const std::string& hole, double settle = 2.5) {
+        tap(screw);
+        run(0.2);
+        tap(hole);
+        run(settle);
+    }
+    int broken() { return store().getInt("DestroiedObject"); }
+
+    std::unique_ptr<engine::World> world;
+    engine::ManualClock* m_clock = nullptr;
+};
+
+} // namespace boardtest
