@@ -102,8 +102,9 @@ void Input::beginFrame() {
     for (auto& t : m_touches)
         t.phase = TouchPhase::Stationary;
 
-    // A finger shows one phase a frame: whatever follows its Began (or a press after its
-    // release) waits for the next frame, so a tap made between two frames is still seen.
+    // Whatever follows a finger's Began, and a press after its release, waits for the next
+    // frame, so a tap made between two frames is still seen begin. Moves and a release
+    // in one frame show as the last of them.
     std::vector<Touch> later;
     std::vector<int> held;
     for (const Touch& e : std::exchange(m_pending, {})) {
