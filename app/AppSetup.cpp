@@ -9,6 +9,8 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/store/Store.h"
+#include "services/ServiceSetup.h"
+#include "tools/devserver/DevServices.h"
 
 #include <SDL.h>
 #include <random>
@@ -42,6 +44,8 @@ void App::buildWorld() {
 
     auto& config = w.addSubsystem(engine::Config::fromFile(
         m_options.configFile.empty() ? defaultConfigFile() : m_options.configFile, w.log()));
+    if (m_options.devServices)
+        devserver::startDevServices(w, config);
     if (!config.json().empty())
         w.log().info("Config: " + config.describe());
 
@@ -66,6 +70,7 @@ void App::buildWorld() {
     w.addSubsystem(engine::Store::open(info.dataDir() / engine::Store::kFileName, w.log()));
     w.addSubsystem(std::make_unique<engine::Input>());
     w.addSubsystem(std::make_unique<engine::PhysicsWorld>(w));
+    addServiceSubsystems(w, config, info.dataDir());
     m_presentation = addPresentation(w, m_windowed);
     if (m_presentation.window) {
         int ww = 0, wh = 0;

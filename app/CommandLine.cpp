@@ -64,6 +64,12 @@ const std::map<std::string, Option, std::less<>>& table() {
               o.fps = fps;
               return std::string();
           }}},
+        {"--dev-services",
+         {false,
+          [](Options& o, const std::string&) {
+              o.devServices = true;
+              return std::string();
+          }}},
         {"--help",
          {false,
           [](Options& o, const std::string&) {
@@ -78,7 +84,7 @@ const std::map<std::string, Option, std::less<>>& table() {
 
 std::string usage() {
     return "usage: tarvelo [--headless] [--data-dir DIR] [--config FILE] [--script FILE] "
-           "[--seed N] [--fps N]";
+           "[--seed N] [--fps N] [--dev-services]";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {

@@ -17,6 +17,7 @@ struct Options {
     std::optional<uint64_t> seed;
     int fps = 60;
     bool help = false;
+    bool devServices = false; ///< every web host points at an in-process service double
 };
 
 struct ParsedCommandLine {
