@@ -43,10 +43,11 @@ void accumulateCentre(const btCollisionShape& shape, const btTransform& at, btVe
 
 } // namespace
 
-Rigidbody* activeRigidbodyOf(const GameObject& object) {
-    for (auto* rb : object.getAll<Rigidbody>())
-        if (rb->state()->body)
-            return rb;
+Rigidbody* bodyFor(const GameObject& object) {
+    for (const GameObject* g = &object; g; g = g->parentObject())
+        for (auto* rb : g->getAll<Rigidbody>())
+            if (rb->state()->body)
+                return rb;
     return nullptr;
 }
 
@@ -71,19 +72,24 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     b.scale = absScale(c.transform().lossyScale());
     b.shape = scaledShape(c, b.scale);
     colliders.push_back(&c);
-    Rigidbody* rb = c.isTrigger ? nullptr : activeRigidbodyOf(c.gameObject());
+    attach(b);
+}
+
+void PhysicsWorld::Impl::attach(Collider::Body& b) {
+    Collider& c = *b.collider;
+    Rigidbody* rb = c.isTrigger ? nullptr : bodyFor(c.gameObject());
     if (rb && b.shape->isConcave()) {
         owner.world().log().warning("A mesh collider cannot move with a Rigidbody; \"" +
                                     c.gameObject().name + "\" keeps it static");
         rb = nullptr;
     }
-    if (rb) {
-        b.rigidbody = rb;
-        rb->state()->colliders.push_back(&c);
-        rebuildBody(*rb);
-    } else {
+    if (!rb) {
         addStaticObject(b);
+        return;
     }
+    b.rigidbody = rb;
+    rb->state()->colliders.push_back(&c);
+    rebuildBody(*rb);
 }
 
 void PhysicsWorld::Impl::addStaticObject(Collider::Body& b) {
@@ -177,16 +183,26 @@ void PhysicsWorld::Impl::addRigidbody(Rigidbody& rb) {
     // Bullet's defaults freeze a slow pendulum at the top of its swing.
     s.body->setSleepingThresholds(0.02f, 0.02f);
     bodies.push_back(&rb);
-    for (auto* c : rb.gameObject().getAll<Collider>()) {
+    // Solid colliders on the object and its children join the body, unless a nearer
+    // Rigidbody holds them.
+    std::vector<Rigidbody*> losing;
+    for (auto* c : colliders) {
         auto* b = c->body();
-        if (!b || b->impl != this || c->isTrigger || b->rigidbody || b->shape->isConcave())
+        if (c->isTrigger || b->shape->isConcave() || bodyFor(c->gameObject()) != &rb)
             continue;
-        forgetPairs(b->object.get());
-        dynamics.removeCollisionObject(b->object.get());
-        b->object.reset();
+        if (b->object) {
+            forgetPairs(b->object.get());
+            dynamics.removeCollisionObject(b->object.get());
+            b->object.reset();
+        } else if (b->rigidbody) {
+            std::erase(b->rigidbody->state()->colliders, c);
+            losing.push_back(b->rigidbody);
+        }
         b->rigidbody = &rb;
         s.colliders.push_back(c);
     }
+    for (auto* other : losing)
+        rebuildBody(*other);
     rebuildBody(rb);
     s.body->setLinearVelocity(toBt(s.pendingVelocity));
     s.pendingVelocity = {};
@@ -201,16 +217,18 @@ void PhysicsWorld::Impl::removeRigidbody(Rigidbody& rb, bool restoreStatic) {
     forgetPairs(s.body.get());
     if (s.body->getBroadphaseHandle())
         dynamics.removeRigidBody(s.body.get());
-    for (auto* c : std::exchange(s.colliders, {})) {
-        Collider::Body& b = *c->body();
-        b.rigidbody = nullptr;
-        if (restoreStatic)
-            addStaticObject(b);
-    }
+    auto orphans = std::exchange(s.colliders, {});
     s.body.reset();
     s.compound.reset();
     s.impl = nullptr;
     std::erase(bodies, &rb);
+    // Back to static, or to the body of a Rigidbody further up.
+    for (auto* c : orphans) {
+        Collider::Body& b = *c->body();
+        b.rigidbody = nullptr;
+        if (restoreStatic)
+            attach(b);
+    }
 }
 
 void PhysicsWorld::Impl::rebuildBody(Rigidbody& rb) {
@@ -220,12 +238,12 @@ void PhysicsWorld::Impl::rebuildBody(Rigidbody& rb) {
         dynamics.removeRigidBody(&body);
 
     // Each collider's frame within the object, then the centre of mass of them all.
-    const Vec3 scale = rb.transform().lossyScale();
+    const btTransform toObject = objectPose(rb.gameObject()).inverse();
     btVector3 sum(0, 0, 0);
     btScalar weight = 0;
     std::vector<btTransform> frames;
     for (auto* c : s.colliders) {
-        frames.emplace_back(btQuaternion::getIdentity(), toBt(scaleMul(c->center, scale)));
+        frames.push_back(toObject * colliderPose(*c));
         accumulateCentre(*c->body()->shape, frames.back(), sum, weight);
     }
     btVector3 com = weight > 0 ? sum / weight : btVector3(0, 0, 0);
@@ -234,7 +252,11 @@ void PhysicsWorld::Impl::rebuildBody(Rigidbody& rb) {
 
     btCollisionShape* shape = &s.empty;
     s.compound.reset();
-    if (s.colliders.size() == 1 && frames[0].getOrigin().isZero() && com.isZero()) {
+    auto identity = [](const btTransform& t) {
+        return t.getOrigin().length2() < 1e-12f &&
+               std::fabs(std::fabs(t.getRotation().w()) - 1) < 1e-7f;
+    };
+    if (s.colliders.size() == 1 && identity(frames[0]) && com.isZero()) {
         shape = s.colliders[0]->body()->shape.get();
     } else if (!s.colliders.empty()) {
         s.compound = std::make_unique<btCompoundShape>();

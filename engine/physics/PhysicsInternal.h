@@ -112,6 +112,8 @@ struct PhysicsWorld::Impl {
     void addRigidbody(Rigidbody& rb);
     void removeRigidbody(Rigidbody& rb, bool restoreStatic);
     void addStaticObject(Collider::Body& b);
+    /// Puts a registered collider into the body it belongs to, or makes it static.
+    void attach(Collider::Body& b);
     btTransform colliderPose(const Collider& c) const;
     void rebuildBody(Rigidbody& rb);
     void detachAll();
@@ -134,8 +136,8 @@ struct PhysicsWorld::Impl {
     static Collider* colliderOf(const btCollisionObject* object, int childIndex = -1);
 };
 
-/// The Rigidbody on this object whose body is in a physics world, or nullptr.
-Rigidbody* activeRigidbodyOf(const GameObject& object);
+/// The nearest Rigidbody on this object or above it whose body is in a physics world.
+Rigidbody* bodyFor(const GameObject& object);
 btTransform objectPose(const GameObject& object);
 
 } // namespace engine

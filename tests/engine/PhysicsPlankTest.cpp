@@ -101,23 +101,35 @@ TEST_F(PhysicsPlank, PlainColliderTurnedOffFallsThroughTheFloor) {
 }
 
 TEST_F(PhysicsPlank, RigidbodyAddedToAScrewMakesItFallAndRemovingItLeavesItStatic) {
-    auto& s = screw({0, 0, 0});
+    // As the level builds it: a turned screw with a tap trigger, its shaft on a child turned
+    // back to run along Z.
+    auto& s = make("Screw", {0, 0, 0}, [](GameObject& g) {
+        g.transform().setLocalEulerAngles({-90, 0, 0});
+        g.add<BoxCollider>().isTrigger = true;
+        auto& shaft = g.world().createObject("Shaft", &g);
+        shaft.transform().setLocalRotation(Quat::euler({-90, 0, 0}).inverse());
+        auto& c = shaft.add<CylinderCollider>();
+        c.radius = kScrewRadius;
+        c.center = {0, 0, -0.4f};
+    });
+    auto& shaft = *s.get<BoxCollider>()->transform().child(0).gameObject().get<CylinderCollider>();
     auto& rb = s.add<Rigidbody>();
-    EXPECT_EQ(s.get<CylinderCollider>()->attachedRigidbody(), &rb);
+    EXPECT_EQ(shaft.attachedRigidbody(), &rb);
+    EXPECT_EQ(s.get<BoxCollider>()->attachedRigidbody(), nullptr) << "triggers stay apart";
     steps(25);
-    float y = s.transform().position().y;
-    EXPECT_LT(y, -0.5f);
+    EXPECT_LT(s.transform().position().y, -0.5f);
 
     world->destroy(rb); // removed at the end of the next frame
     steps(1);
-    y = s.transform().position().y;
+    float y = s.transform().position().y;
     steps(25);
-    EXPECT_EQ(s.get<CylinderCollider>()->attachedRigidbody(), nullptr);
+    EXPECT_EQ(shaft.attachedRigidbody(), nullptr);
     EXPECT_FLOAT_EQ(s.transform().position().y, y);
-    // Static again where it stopped: a plank dropped on it comes to rest on it.
-    auto& p = plank({0, y + 2, 0}, "Dropped");
+    // Static again where it stopped: a plank dropped on the shaft comes to rest on it.
+    auto& p = plank({0, y + 2, -0.4f}, "Dropped");
     steps(100);
     EXPECT_GT(p.transform().position().y, y);
+    EXPECT_LT(p.transform().position().y, y + 0.5f);
 }
 
 TEST_F(PhysicsPlank, ChildOfAMovedParentWritesBackInItsParentsFrame) {
