@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 presets=("$@")
 ((${#presets[@]})) || presets=(dev asan)
-jobs="$(nproc)"
+jobs="${TARVELO_JOBS:-$(nproc)}" # a shared machine may ask for fewer
 
 "$root/scripts/setup.sh"
 cd "$root"
