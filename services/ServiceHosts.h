@@ -8,6 +8,12 @@ class Config;
 
 // Addresses of the outside web services: config settings with built-in defaults, so
 // tests and the --dev-services run point them at 127.0.0.1.
+//   "CrossPromoUrl"      catalogue descriptor, for controllers whose DescriptorUrl is empty
+//   "AnalyticsCollector" base of the web-analytics collector ("/collect" is added)
+//   "AddressEchoUrl"     public-address echo (answers the address as plain text)
+//   "GeolocationUrl"     base of the geolocation service ("/<address>/json/" is added)
+//   "StoreHost"          store web host, or a full http(s) base
+//   "InstalledApps"      array of package identifiers the desktop counts as installed
 struct ServiceHosts {
     static constexpr const char* kCatalogueKey = "CrossPromoUrl";
     static constexpr const char* kCollectorKey = "AnalyticsCollector";
