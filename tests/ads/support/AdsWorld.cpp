@@ -36,6 +36,9 @@ AdsWorld::AdsWorld() {
     int port = m_server->bind_to_any_port("127.0.0.1");
     std::string base = "http://127.0.0.1:" + std::to_string(port);
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // A stop() that comes before the listen loop has begun would be lost.
+    while (!m_server->is_running())
+        std::this_thread::yield();
 
     store = &world->addSubsystem(Store::openMemory(world->log()));
     AppInfo::Facts facts;
