@@ -80,7 +80,7 @@ public:
 
 private:
     friend void installRoutes(DevServer& self, httplib::Server& server);
-    struct FaultSpec {
+    struct FaultPlan {
         Fault fault = Fault::None;
         int status = 500;
     };
@@ -98,7 +98,7 @@ private:
     std::string m_address = "203.0.113.7";
     std::string m_country = "Germany";
     std::optional<std::string> m_geoReply;
-    std::map<std::string, FaultSpec> m_faults;
+    std::map<std::string, FaultPlan> m_faults;
     std::vector<std::string> m_hits;
     std::vector<std::string> m_requests;
     std::filesystem::path m_hitLog;
