@@ -2,6 +2,9 @@
 
 #include "engine/app/Config.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "sdk/ads/MediationSdk.h"
 
 #include <string>
@@ -139,13 +142,18 @@ TEST_F(AdsSdk, FullScreenAdTakesFocusCountsDownRewardsAndCloses) {
     GameObject* overlay = sdk->views().fullscreen();
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(&overlay->scene(), &world->persistentScene());
+    EXPECT_GT(overlay->get<Canvas>()->sortingOrder, 1000);
+    GameObject* close = overlay->findChild("Close");
+    ASSERT_NE(close, nullptr);
 
     run(4.5);
+    EXPECT_EQ(overlay->findChild("Countdown")->get<Text>()->text, "1");
+    EXPECT_FALSE(close->activeSelf());
     EXPECT_FALSE(sdk->closeFullscreenAd()) << "closing waits for the countdown";
-    EXPECT_GT(sdk->countdownLeft(), 0);
     run(0.6);
     EXPECT_EQ(events.back(), "reward");
-    EXPECT_TRUE(sdk->closeFullscreenAd());
+    EXPECT_TRUE(close->activeInHierarchy());
+    close->get<Button>()->click();
     step();
     EXPECT_EQ(events, (std::vector<std::string>{"displayed", "revenue", "reward", "hidden"}));
     EXPECT_EQ(probe.seen, (std::vector<bool>{false, true}));
