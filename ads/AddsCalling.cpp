@@ -9,8 +9,8 @@
 #include "engine/app/Config.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/net/Url.h"
 #include "engine/store/Store.h"
+#include "services/ServiceHosts.h"
 #include "services/analytics/GoogleAnalytics.h"
 #include "services/crosspromo/CrossPromoController.h"
 
@@ -141,14 +141,9 @@ void AddsCalling::MoreGames() {
     openStorePage();
 }
 
-std::string AddsCalling::storePageUrl(const std::string& host, const std::string& packageId) {
-    return "https://" + host + "/store/apps/details?id=" + engine::url::escapeQueryValue(packageId);
-}
-
 void AddsCalling::openStorePage() {
     auto& app = engine::AppInfo::of(world());
-    auto host = engine::Config::of(world()).getString("StoreHost", kDefaultStoreHost);
-    app.openUrl(storePageUrl(host, app.packageId()));
+    app.openUrl(ServiceHosts::storePageUrl(engine::Config::of(world()), app.packageId()));
 }
 
 void AddsCalling::RemoveAdds() {

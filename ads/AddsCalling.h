@@ -45,10 +45,6 @@ public:
     /// A web-analytics screen view; a failure is logged as "Analytics Error: ...".
     void GoogleAnalytic(const std::string& str);
 
-    /// "https://" + host + "/store/apps/details?id=" + the escaped package identifier.
-    static std::string storePageUrl(const std::string& host, const std::string& packageId);
-    static constexpr const char* kDefaultStoreHost = "play.google.com";
-
 private:
     void AppLovinAds();
     void AppLovinRewardedAds();
