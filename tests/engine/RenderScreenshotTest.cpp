@@ -13,6 +13,13 @@
 #include <filesystem>
 #include <string>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define TARVELO_LSAN 1
+#endif
+#endif
+
 using namespace engine;
 
 namespace {
@@ -41,7 +48,33 @@ Rgb sample(SDL_Surface* s, Vec2 reference) {
            << "," << want.g << "," << want.b;
 }
 
-class RenderScreenshot : public enginetest::TestWorld {};
+/// SDL's offscreen video driver loads EGL, whose allocations outlive its unloading; the
+/// leak checker is held off while video starts, presents its first frame and stops.
+class LeakCheckPause {
+public:
+    LeakCheckPause() {
+#ifdef TARVELO_LSAN
+        __lsan_disable();
+#endif
+    }
+    ~LeakCheckPause() {
+#ifdef TARVELO_LSAN
+        __lsan_enable();
+#endif
+    }
+};
+
+class RenderScreenshot : public enginetest::TestWorld {
+protected:
+    RenderSystem& startOffscreen(const RenderOptions& o) {
+        LeakCheckPause pause;
+        return world->addSubsystem(std::make_unique<RenderSystem>(*world, o));
+    }
+    void TearDown() override {
+        LeakCheckPause pause;
+        world.reset();
+    }
+};
 
 } // namespace
 
@@ -50,7 +83,8 @@ TEST_F(RenderScreenshot, OffscreenFrameShowsShapesAndWidgetsWhereTheyBelong) {
     o.mode = RenderMode::Offscreen;
     o.width = 270;
     o.height = 480;
-    auto& render = world->addSubsystem(std::make_unique<RenderSystem>(*world, o));
+    o.software = true; // there on every machine, and exact to sample
+    auto& render = startOffscreen(o);
     ASSERT_EQ(render.mode(), RenderMode::Offscreen) << "offscreen video must start here";
 
     auto& cam = world->createObject("Main Camera");
@@ -85,7 +119,10 @@ TEST_F(RenderScreenshot, OffscreenFrameShowsShapesAndWidgetsWhereTheyBelong) {
     text.text = "<color=#ffffff>LEVEL 1</color>";
     text.fontSize = 120;
 
-    step();
+    {
+        LeakCheckPause pause; // the first present sets up the window's frame buffer
+        step();
+    }
     auto path = (std::filesystem::path(testing::TempDir()) / "frame.png").string();
     ASSERT_TRUE(render.screenshot(path));
     SDL_Surface* s = IMG_Load(path.c_str());
