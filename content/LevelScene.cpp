@@ -114,6 +114,7 @@ void buildLevelScene(engine::World& world, const std::vector<LevelDesc>& levels)
     cameraObject.tag = "MainCamera";
     cameraObject.transform().setPosition({0, 0, board::kCameraZ});
     auto& camera = cameraObject.add<engine::Camera>();
+    camera.fieldOfView = board::kCameraFieldOfView;
 
     engine::GameObject& gmObject = world.createObject("*****GameManager*****");
     auto& gm = gmObject.add<Game_Manager>();

@@ -101,8 +101,8 @@ void Game_Manager::lift(::Screw& s) {
             continue;
         engine::GameObject& g = other->gameObject();
         if (other == &s) {
-            engine::tween::moveY(g, from.y + 0.6f, 1.2f);
-            engine::tween::moveZ(g, from.z - 5.f, 1.2f);
+            m_rises.emplace_back(g, engine::tween::moveY(g, from.y + 0.6f, 1.2f));
+            m_rises.emplace_back(g, engine::tween::moveZ(g, from.z - 5.f, 1.2f));
             engine::tween::scale(g, screwSize * 1.2f, 1.f);
             engine::tween::localRotate(g, angleOut, 1.2f);
             hintStep1();
@@ -111,7 +111,7 @@ void Game_Manager::lift(::Screw& s) {
                 sound->play();
         } else if (Bolt* home = other->bolt.getOrNull()) {
             // Sent back without touching its hole: a hole left Selected stays Selected.
-            seat(g, *home, 1.f);
+            seat(g, *home);
         }
     }
 }
@@ -155,7 +155,7 @@ void Game_Manager::tapHole(Bolt& h) {
 }
 
 void Game_Manager::driveInto(engine::GameObject& screw, Bolt& h) {
-    seat(screw, h, 1.f);
+    seat(screw, h);
     if (auto* sound = ScrewIn.getOrNull())
         sound->play();
 }
@@ -165,12 +165,18 @@ void Game_Manager::CompFunc() {
         ::Screw* s = ref.getOrNull();
         if (!s || !s->bolt)
             continue;
-        seat(s->gameObject(), *s->bolt, 1.f);
+        seat(s->gameObject(), *s->bolt);
     }
 }
 
-void Game_Manager::seat(engine::GameObject& screw, Bolt& h, float moveTime) {
-    engine::tween::move(screw, h.transform().position(), moveTime);
+void Game_Manager::seat(engine::GameObject& screw, Bolt& h) {
+    std::erase_if(m_rises, [&](auto& rise) {
+        engine::GameObject* g = rise.first.getOrNull();
+        if (g == &screw)
+            rise.second.kill();
+        return !g || g == &screw || !rise.second.active();
+    });
+    engine::tween::move(screw, h.transform().position(), 1.f);
     engine::tween::scale(screw, screwSize, 1.f);
     engine::tween::localRotate(screw, angleIn, 1.2f);
 }

@@ -7,11 +7,13 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/time/Routine.h"
+#include "engine/tween/Tween.h"
 #include "game/Data.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -95,7 +97,7 @@ private:
     void lift(::Screw& s);
     void tapHole(Bolt& h);
     void driveInto(engine::GameObject& screw, Bolt& h);
-    void seat(engine::GameObject& screw, Bolt& h, float moveTime);
+    void seat(engine::GameObject& screw, Bolt& h);
 
     // Hint steps of the tutorial levels.
     void hintStep1() {}
@@ -104,4 +106,8 @@ private:
     void aimBomb(::Screw&) {}
     void strikeHammer(::Screw&) {}
     void drillAt(engine::GameObject&) {}
+
+    // The lift's rise runs 1.2 s, longer than a flight into a hole: a screw driven in or sent
+    // back sooner would be left hanging where the rise ends, so seating stops it.
+    std::vector<std::pair<engine::Ref<engine::GameObject>, engine::TweenHandle>> m_rises;
 };

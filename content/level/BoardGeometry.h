@@ -17,7 +17,7 @@ inline constexpr float kFrontZ = kBackPlankZ - kDepthSpacing * (kDepths - 1) - 0
 
 inline constexpr float kShaftRadius = 0.15f;
 inline constexpr float kShaftLength = 1.5f; // from the hole toward the player
-inline constexpr float kHeadRadius = 0.32f; // what a tap on a screw hits, in front of all planks
+inline constexpr float kHeadRadius = 0.34f; // what a tap on a screw hits, in front of all planks
 inline constexpr float kHeadZ = -(kShaftLength + 0.12f);
 inline constexpr float kHoleRadius = 0.34f;
 
@@ -32,7 +32,10 @@ inline constexpr float kBoardHalfWidth = 5.f;
 inline constexpr float kBoardTop = 8.5f;
 inline constexpr float kBoardBottom = -8.5f;
 
-inline constexpr float kCameraZ = -17.f;
+// A long lens: far enough that a lifted screw (5 units nearer, 0.6 higher) never hides its
+// own hole on screen, and near enough for the touch ray's 60 units to reach every hole.
+inline constexpr float kCameraZ = -50.f;
+inline constexpr float kCameraFieldOfView = 22.2f; // shows y -9.8 to 9.8 at the board
 inline constexpr float kLockZ = kFrontZ - 0.4f; // in front of every plank, so it drops freely
 
 } // namespace content::board

@@ -14,8 +14,6 @@
 #include "game/Screw.h"
 #include "game/WoodenBoard.h"
 
-#include <cmath>
-
 namespace content {
 
 namespace {
@@ -75,8 +73,8 @@ engine::GameObject& buildPlank(engine::World& world, const LevelDesc& level, con
     auto& body = plank.add<engine::Rigidbody>();
     body.linearFactor = {1, 1, 0};
     body.angularFactor = {0, 0, 1};
-    body.drag = 0.05f;
-    body.angularDrag = 0.4f;
+    body.drag = 0.2f;
+    body.angularDrag = 0.5f;
 
     plank.add<engine::AudioSource>();
     auto& wood = plank.add<WoodenBoard>();
@@ -104,16 +102,12 @@ engine::GameObject& buildScrew(engine::World& world, const LevelDesc& level, Bol
     screw.transform().setLocalScale(level.ScrewSize);
     engine::Quat toBoard = engine::Quat::euler(kSeatedAngles).inverse();
 
-    // The tap target: a trigger around the whole screw, so that a tap on its head or on
-    // its hole (seen at another angle away from the screen centre) reaches it, while the
-    // planks it passes through are not pushed by it.
-    auto& target = screw.add<engine::BoxCollider>();
-    target.isTrigger = true;
-    float length = -board::kHeadZ + 0.1f;
-    target.size =
-        toBoard.inverse().rotate({2 * board::kHeadRadius, 2 * board::kHeadRadius, length});
-    target.size = {std::abs(target.size.x), std::abs(target.size.y), std::abs(target.size.z)};
-    target.center = toBoard.rotate({0, 0, -length / 2});
+    // The tap target: the head, in front of every plank. A trigger, so a screw flying
+    // back into its hole never pushes the planks it passes.
+    auto& head = screw.add<engine::SphereCollider>();
+    head.isTrigger = true;
+    head.radius = board::kHeadRadius;
+    head.center = toBoard.rotate({0, 0, board::kHeadZ});
     screw.add<Screw>().bolt = hole;
 
     // The shaft, turned back to the board's axes: a cylinder along z from the hole toward

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ namespace boardtest {
 /// A headless level scene on the manual clock at 60 frames a second: physics, input and a
 /// settings store in memory, with taps made at the screen points of scene objects.
 class BoardFixture : public ::testing::Test {
-protected:
+public:
     BoardFixture() {
         auto clock = std::make_unique<engine::ManualClock>();
         m_clock = clock.get();
@@ -70,6 +71,15 @@ protected:
         for (int i = 0, n = int(seconds * 60 + 0.5); i < n; ++i)
             step();
     }
+    /// Runs frames until the condition holds; false if it does not within `seconds`.
+    bool runUntil(const std::function<bool()>& done, double seconds = 4) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            if (done())
+                return true;
+            step();
+        }
+        return done();
+    }
 
     Game_Manager& gm() { return *Game_Manager::instance; }
     engine::GameObject& object(const std::string& name) {
@@ -88,11 +98,18 @@ protected:
         engine::Vec3 p = engine::Camera::main(*world)->worldToScreenPoint(worldPoint);
         return {p.x, p.y};
     }
-    /// A tap at the object's screen point, seen by the next frame, which this runs.
+    /// A tap at the object's screen point: the frame it begins in and the frame it ends in.
     void tap(const std::string& name) { tapAt(object(name).transform().position()); }
     void tapAt(engine::Vec3 worldPoint) {
         input().injectTap(screenPoint(worldPoint));
         step();
+        step();
+    }
+    /// Runs one frame that holds a fixed step.
+    void physicsStep() {
+        int64_t before = world->time().fixedStepCount;
+        while (world->time().fixedStepCount == before)
+            step();
     }
     /// Lifts a screw and drives it into a hole, then lets the board settle.
     void move(const std::string& screw, const std::string& hole, double settle = 2.5) {
