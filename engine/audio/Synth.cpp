@@ -1,0 +1,90 @@
+#include "engine/audio/Synth.h"
+
+#include "engine/core/Math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::synth {
+
+float semitone(int fromA4) {
+    return 440.f * std::pow(2.f, float(fromA4) / 12.f);
+}
+
+Track::Track(float seconds, bool looping, int sampleRate)
+    : m_rate(sampleRate), m_looping(looping),
+      m_mix(size_t(std::max(1.f, seconds * float(sampleRate))), 0.f) {}
+
+static float envelopeAt(const Envelope& e, float t, float duration) {
+    float level;
+    if (t < e.attack)
+        level = e.attack > 0 ? t / e.attack : 1.f;
+    else if (t < e.attack + e.decay)
+        level = 1.f - (1.f - e.sustain) * (e.decay > 0 ? (t - e.attack) / e.decay : 1.f);
+    else
+        level = e.sustain;
+    if (t > duration) {
+        float r = e.release > 0 ? (t - duration) / e.release : 1.f;
+        level *= std::max(0.f, 1.f - r);
+    }
+    return level;
+}
+
+void Track::add(const Note& n) {
+    const size_t frames = m_mix.size();
+    const float total = n.duration + n.envelope.release;
+    const size_t count = size_t(std::max(0.f, total) * float(m_rate));
+    const size_t first = size_t(std::max(0.f, n.start) * float(m_rate));
+    double phase = 0;
+    for (size_t i = 0; i < count; ++i) {
+        size_t at = first + i;
+        if (at >= frames) {
+            if (!m_looping)
+                break;
+            at %= frames;
+        }
+        float t = float(i) / float(m_rate);
+        float f = n.endFrequency > 0 && total > 0 ? lerp(n.frequency, n.endFrequency, t / total)
+                                                  : n.frequency;
+        phase += double(f) / double(m_rate);
+        phase -= std::floor(phase);
+        float p = float(phase), v;
+        switch (n.wave) {
+        case Wave::Sine:
+            v = std::sin(2 * kPi * p);
+            break;
+        case Wave::Square:
+            v = p < 0.5f ? 0.6f : -0.6f;
+            break;
+        case Wave::Triangle:
+            v = 4 * std::fabs(p - 0.5f) - 1;
+            break;
+        case Wave::Saw:
+            v = 2 * p - 1;
+            break;
+        case Wave::Noise:
+        default:
+            m_noise = m_noise * 1664525u + 1013904223u;
+            v = float(m_noise >> 8) / float(1u << 24) * 2 - 1;
+            break;
+        }
+        m_mix[at] += v * n.volume * envelopeAt(n.envelope, t, n.duration);
+    }
+}
+
+std::shared_ptr<AudioClip> Track::toClip(std::string name, float peak) const {
+    float loudest = 0;
+    for (float s : m_mix)
+        loudest = std::max(loudest, std::fabs(s));
+    float gain = loudest > peak && loudest > 0 ? peak / loudest : 1.f;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->sampleRate = m_rate;
+    clip->channels = 1;
+    clip->samples.resize(m_mix.size());
+    for (size_t i = 0; i < m_mix.size(); ++i)
+        clip->samples[i] = int16_t(std::lround(std::clamp(m_mix[i] * gain, -1.f, 1.f) * 32767.f));
+    return clip;
+}
+
+} // namespace engine::synth

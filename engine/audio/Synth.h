@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/audio/AudioClip.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine::synth {
+
+enum class Wave { Sine, Square, Triangle, Saw, Noise };
+
+/// Attack, decay to the sustain level, and release at the note's end (seconds).
+struct Envelope {
+    float attack = 0.005f;
+    float decay = 0.05f;
+    float sustain = 0.7f;
+    float release = 0.05f;
+};
+
+struct Note {
+    float start = 0;        ///< seconds
+    float duration = 0.1f;  ///< seconds before the release
+    float frequency = 440;  ///< Hz at the start
+    float endFrequency = 0; ///< Hz at the end for a slide; 0 keeps the pitch
+    float volume = 0.5f;
+    Wave wave = Wave::Sine;
+    Envelope envelope;
+};
+
+/// A mono mix of notes. A looping track has a fixed length and wraps whatever sounds past
+/// its end back onto its start, so played in a loop it has no gap and no click.
+class Track final {
+public:
+    Track(float seconds, bool looping, int sampleRate = 44100);
+    void add(const Note& note);
+    /// 16-bit clip; the mix is scaled down to `peak` when louder.
+    std::shared_ptr<AudioClip> toClip(std::string name, float peak = 0.8f) const;
+    const std::vector<float>& samples() const { return m_mix; }
+    int sampleRate() const { return m_rate; }
+
+private:
+    int m_rate;
+    bool m_looping;
+    std::vector<float> m_mix;
+    uint32_t m_noise = 0x12345678u;
+};
+
+/// Frequency of a note by semitones from A4 (440 Hz).
+float semitone(int fromA4);
+
+} // namespace engine::synth
