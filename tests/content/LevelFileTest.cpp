@@ -1,0 +1,238 @@
+#include "content/level/LevelFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+
+namespace {
+
+using Json = nlohmann::json;
+
+Json goodLevel() {
+    return Json::parse(R"({
+      "format": 1,
+      "levelinfo": {"WoondenPieces": 2, "ScrewSize": [1.1, 1.1, 1.1], "Tutorial": true,
+                    "RewardTime": 45},
+      "hints": {"name": "-Lvl_1-", "A": "lift", "B": "move"},
+      "holes": [{"id": "h1", "position": [-2, 1]}, {"id": "h2", "position": [2, 1]},
+                {"id": "h3", "position": [0, -3], "locked": true, "sensor": 0.2}],
+      "screws": [{"id": "s1", "hole": "h1"}, {"id": "s2", "hole": "h2"}],
+      "planks": [
+        {"id": "p1", "outline": {"size": [5, 1], "cornerRadius": 0.3}, "openings": ["h1", "h2"],
+         "position": [0, 1], "rotation": 0, "depth": 1, "colour": "#ff8000"},
+        {"id": "p2", "outline": {"polygon": [[-1, -0.5], [1, -0.5], [0, 0.8]]},
+         "position": [0, 4], "collider": "concave"}],
+      "key": {"position": [0, -5]},
+      "lock": {"position": [3, 5]},
+      "fakeHoles": [{"id": "f1", "position": [1, 6]}]
+    })");
+}
+
+content::LevelParse parse(const Json& doc) {
+    return content::parseLevel(doc.dump(), "level_03.json", 3);
+}
+
+TEST(LevelFile, ReadsEveryFieldWithDefaults) {
+    auto parsed = parse(goodLevel());
+    ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0].text();
+    const content::LevelDesc& l = *parsed.level;
+    EXPECT_EQ(l.number, 3);
+    EXPECT_EQ(l.WoondenPieces, 2);
+    EXPECT_EQ(l.ScrewSize, (engine::Vec3{1.1f, 1.1f, 1.1f}));
+    EXPECT_TRUE(l.Tutorial);
+    EXPECT_EQ(l.RewardTime, 45.f);
+    ASSERT_EQ(l.planks.size(), 2u);
+    EXPECT_EQ(l.planks[0].openings, (std::vector<std::string>{"h1", "h2"}));
+    EXPECT_EQ(l.planks[0].depth, 1);
+    EXPECT_NEAR(l.planks[0].colour.g, 128 / 255.f, 1e-6);
+    EXPECT_TRUE(l.planks[1].polygonOutline);
+    EXPECT_EQ(l.planks[1].openingRadius, 0.3f);
+    EXPECT_EQ(l.planks[1].depth, 0);
+    EXPECT_TRUE(l.holes[2].locked);
+    EXPECT_EQ(l.holes[2].sensor, 0.2f);
+    EXPECT_EQ(l.holes[0].sensor, 0.14f);
+    EXPECT_EQ(l.screws[1].hole, "h2");
+    ASSERT_TRUE(l.key && l.lock && l.hints);
+    EXPECT_EQ(l.key->size, (engine::Vec2{1.0f, 0.5f}));
+    EXPECT_EQ(l.hints->name, "-Lvl_1-");
+    EXPECT_EQ(l.fakeHoles[0].id, "f1");
+}
+
+// Each fault is reported at its field, and the level is refused.
+TEST(LevelFile, ReportsEachFaultAtItsField) {
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> edit;
+        const char* field;
+        const char* message; // part of it
+    };
+    std::vector<Case> cases = {
+        {"top level not an object", [](Json& j) { j = Json::array(); }, "", "must be an object"},
+        {"other format", [](Json& j) { j["format"] = 2; }, "format", "must be 1"},
+        {"misspelt key", [](Json& j) { j["levelinfo"]["WoodenPieces"] = 2; },
+         "levelinfo.WoodenPieces", "unknown field"},
+        {"plank count missing", [](Json& j) { j["levelinfo"].erase("WoondenPieces"); },
+         "levelinfo.WoondenPieces", "is missing"},
+        {"plank count zero", [](Json& j) { j["levelinfo"]["WoondenPieces"] = 0; },
+         "levelinfo.WoondenPieces", "at least 1"},
+        {"plank count fractional", [](Json& j) { j["levelinfo"]["WoondenPieces"] = 1.5; },
+         "levelinfo.WoondenPieces", "whole number"},
+        {"more planks to break than there are",
+         [](Json& j) { j["levelinfo"]["WoondenPieces"] = 3; }, "levelinfo.WoondenPieces",
+         "cannot be won"},
+        {"no time", [](Json& j) { j["levelinfo"]["RewardTime"] = 0; }, "levelinfo.RewardTime",
+         "above 0"},
+        {"position not a pair", [](Json& j) { j["holes"][1]["position"] = "left"; },
+         "holes[1].position", "[x, y]"},
+        {"screw in a hole that is not there", [](Json& j) { j["screws"][0]["hole"] = "h9"; },
+         "screws[0].hole", "no hole \"h9\""},
+        {"two screws in one hole", [](Json& j) { j["screws"][1]["hole"] = "h1"; }, "screws[1].hole",
+         "already holds screw \"s1\""},
+        {"opening over a hole that is not there",
+         [](Json& j) { j["planks"][0]["openings"][1] = "nowhere"; }, "planks[0].openings[1]",
+         "no hole \"nowhere\""},
+        {"opening off the plank",
+         [](Json& j) {
+             j["planks"][0]["position"] = {0, 3};
+         },
+         "planks[0].openings[0]", "does not fit"},
+        {"id used twice", [](Json& j) { j["screws"][1]["id"] = "p1"; }, "screws[1].id",
+         "already used by planks[0]"},
+        {"id with a space", [](Json& j) { j["holes"][0]["id"] = "hole one"; }, "holes[0].id",
+         "letters, digits"},
+        {"depth past the front", [](Json& j) { j["planks"][0]["depth"] = 4; }, "planks[0].depth",
+         "from 0 to 3"},
+        {"clockwise polygon",
+         [](Json& j) {
+             j["planks"][1]["outline"]["polygon"] = {{0, 0.8}, {1, -0.5}, {-1, -0.5}};
+         },
+         "planks[1].outline.polygon", "counter-clockwise"},
+        {"plain plank with openings", [](Json& j) { j["planks"][0]["collider"] = "plain"; },
+         "planks[0].collider", "solid box"},
+        {"bad colour", [](Json& j) { j["planks"][0]["colour"] = "orange"; }, "planks[0].colour",
+         "#rrggbb"},
+        {"locked hole without a key",
+         [](Json& j) {
+             j.erase("key");
+             j.erase("lock");
+         },
+         "key", "locked holes"},
+        {"key without lock", [](Json& j) { j.erase("lock"); }, "lock", "a key needs a lock"},
+        {"tutorial without hints", [](Json& j) { j.erase("hints"); }, "hints", "Tutorial level"},
+        {"opening too small for a screw", [](Json& j) { j["planks"][0]["openingRadius"] = 0.1; },
+         "planks[0].openingRadius", "from"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json doc = goodLevel();
+        c.edit(doc);
+        auto parsed = parse(doc);
+        EXPECT_FALSE(parsed.level);
+        ASSERT_FALSE(parsed.errors.empty());
+        bool found = false;
+        for (auto& e : parsed.errors)
+            found |= e.field == c.field && e.message.find(c.message) != std::string::npos;
+        EXPECT_TRUE(found) << "first fault: " << parsed.errors[0].text();
+    }
+}
+
+TEST(LevelFile, FaultTextNamesFileLevelAndField) {
+    Json doc = goodLevel();
+    doc["screws"][0]["hole"] = "h9";
+    auto parsed = parse(doc);
+    ASSERT_EQ(parsed.errors.size(), 1u);
+    EXPECT_EQ(parsed.errors[0].text(), "level_03.json: level 3: screws[0].hole: no hole \"h9\"");
+
+    auto broken = content::parseLevel("{\"format\": 1,\n \"holes\": [", "level_07.json", 7);
+    ASSERT_EQ(broken.errors.size(), 1u);
+    EXPECT_EQ(broken.errors[0].text().rfind("level_07.json: level 7: not valid JSON", 0), 0u);
+    EXPECT_NE(broken.errors[0].message.find("line 2"), std::string::npos)
+        << broken.errors[0].message;
+}
+
+// Arbitrary bytes and arbitrary damage to a good file are reported, never thrown.
+TEST(LevelFile, DamagedInputIsReportedNotThrown) {
+    std::mt19937 rng(7);
+    std::string good = goodLevel().dump();
+    for (int i = 0; i < 400; ++i) {
+        std::string text = good;
+        for (int k = 0; k < 1 + i % 5; ++k)
+            text[rng() % text.size()] = char(rng() % 128);
+        if (i % 7 == 0)
+            text.resize(rng() % text.size());
+        content::LevelParse parsed;
+        ASSERT_NO_THROW(parsed = content::parseLevel(text, "fuzz.json", 1));
+        EXPECT_NE(parsed.level.has_value(), !parsed.errors.empty());
+    }
+}
+
+class LevelFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::path(TARVELO_BINARY_DIR) / "test-levels" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(LevelFolder, LoadsInNameOrderAndRefusesAnyBrokenFile) {
+    Json second = goodLevel();
+    second["levelinfo"]["RewardTime"] = 99;
+    write("level_02.json", second.dump());
+    write("level_01.json", goodLevel().dump());
+    write("notes.txt", "not a level");
+    auto set = content::loadLevelDirectory(dir);
+    ASSERT_TRUE(set.ok()) << set.errors[0].text();
+    ASSERT_EQ(set.levels.size(), 2u);
+    EXPECT_EQ(set.levels[0].file, "level_01.json");
+    EXPECT_EQ(set.levels[1].number, 2);
+    EXPECT_EQ(set.levels[1].RewardTime, 99.f);
+
+    Json bad = goodLevel();
+    bad["planks"][0]["openings"][0] = "gone";
+    write("level_03.json", bad.dump());
+    set = content::loadLevelDirectory(dir);
+    EXPECT_FALSE(set.ok());
+    EXPECT_TRUE(set.levels.empty()) << "a broken level never starts, nor do the others";
+    ASSERT_EQ(set.errors.size(), 1u);
+    EXPECT_EQ(set.errors[0].text(),
+              "level_03.json: level 3: planks[0].openings[0]: no hole \"gone\"");
+}
+
+TEST_F(LevelFolder, AFolderWithoutLevelsIsAFault) {
+    EXPECT_FALSE(content::loadLevelDirectory(dir).ok());
+    EXPECT_FALSE(content::loadLevelDirectory(dir / "missing").ok());
+}
+
+TEST(ShippedLevels, AllLoadWithTheirTeachingObjects) {
+    auto set = content::loadLevelDirectory(content::defaultLevelDirectory());
+    for (auto& e : set.errors)
+        ADD_FAILURE() << e.text();
+    ASSERT_EQ(set.levels.size(), 5u);
+    for (auto& l : set.levels) {
+        SCOPED_TRACE(l.file);
+        EXPECT_EQ(l.WoondenPieces, int(l.planks.size()));
+    }
+    ASSERT_TRUE(set.levels[0].hints && set.levels[1].hints);
+    EXPECT_EQ(set.levels[0].hints->name, "-Lvl_1-");
+    EXPECT_EQ(set.levels[1].hints->name, "-Lvl_2-");
+    EXPECT_TRUE(set.levels[0].Tutorial && set.levels[1].Tutorial);
+    auto has = [&](auto pred) { return std::any_of(set.levels.begin(), set.levels.end(), pred); };
+    EXPECT_TRUE(has([](auto& l) {
+        return l.key && l.lock &&
+               std::any_of(l.holes.begin(), l.holes.end(), [](auto& h) { return h.locked; });
+    }));
+    EXPECT_TRUE(has([](auto& l) { return !l.fakeHoles.empty(); }));
+}
+
+} // namespace
