@@ -85,7 +85,9 @@ bool Scheduler::step(Entry& e) {
         finish(e);
         return false;
     }
+    m_running.push_back(&e);
     e.handle.resume();
+    m_running.pop_back();
     if (e.handle.done() || p.state->stopRequested) {
         finish(e);
         return false;
@@ -94,6 +96,7 @@ bool Scheduler::step(Entry& e) {
 }
 
 void Scheduler::tick() {
+    m_ticking = true;
     size_t n = m_entries.size();
     for (size_t i = 0; i < n; ++i) {
         Entry& e = m_entries[i];
@@ -107,20 +110,27 @@ void Scheduler::tick() {
         if (ready(p)) {
             // Copy: a routine started from inside may grow the vector.
             Entry local = std::move(m_entries[i]);
+            m_entries[i].handle = {}; // a moved coroutine handle is a copy
             if (step(local))
                 m_entries[i] = std::move(local);
             else
                 m_entries[i].handle = {};
         }
     }
+    m_ticking = false;
     std::erase_if(m_entries, [](const Entry& e) { return !e.handle; });
 }
 
 void Scheduler::stopAll(const Component& owner) {
+    // A routine running now cannot be freed under its own feet: it ends at its next wait.
+    for (Entry* running : m_running)
+        if (running->owner.getOrNull() == &owner)
+            running->handle.promise().state->stopRequested = true;
     for (auto& e : m_entries)
         if (e.handle && e.owner.getOrNull() == &owner)
             finish(e);
-    std::erase_if(m_entries, [](const Entry& e) { return !e.handle; });
+    if (!m_ticking)
+        std::erase_if(m_entries, [](const Entry& e) { return !e.handle; });
 }
 
 } // namespace engine

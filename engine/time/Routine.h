@@ -164,6 +164,10 @@ private:
 
     const Time& m_time;
     std::vector<Entry> m_entries;
+    /// Routines being resumed right now (a routine may start another), held outside
+    /// m_entries; stopAll marks them so they end at their next wait.
+    std::vector<Entry*> m_running;
+    bool m_ticking = false; ///< tick walks m_entries by index: stopAll must not erase
 };
 
 } // namespace engine

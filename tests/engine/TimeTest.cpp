@@ -294,3 +294,32 @@ TEST_F(TimeTest, TweenOfADestroyedTargetEndsQuietly) {
     EXPECT_EQ(world->tweens().count(), 0u);
     EXPECT_FALSE(world->log().contains("Exception"));
 }
+
+namespace {
+
+Routine stopOwnerThenWait(Host& owner, int& after) {
+    co_await NextFrame{};
+    owner.stopAllCoroutines();
+    co_await NextFrame{};
+    ++after;
+}
+
+} // namespace
+
+TEST_F(TimeTest, ARoutineStoppingItsOwnersRoutinesEndsThemAllItselfIncluded) {
+    int others = 0, after = 0;
+    auto& h = host();
+    h.onStart = [&](Host& self) {
+        self.startCoroutine(stopOwnerThenWait(self, after));
+        for (int i = 0; i < 3; ++i)
+            self.startCoroutine(countFrames(others));
+        auto& bystander = host("bystander");
+        bystander.startCoroutine(countFrames(others));
+    };
+    run(0.1);
+    EXPECT_EQ(after, 0);
+    // The owner's three counters end before their first resume (the stopper runs first);
+    // the bystander's goes on, once in each of the six frames after the first.
+    EXPECT_EQ(others, 6);
+    EXPECT_EQ(world->scheduler().count(), 1u);
+}
