@@ -13,7 +13,7 @@ public:
     std::vector<std::string> splitarray;
     std::string version;
 
-    /// Opens the store page of the numeric application number (digits only; anything
+    /// Opens "https://" + the config's "AppstoreHost" + "/app/id" + appID (digits only; anything
     /// else is refused with a log line).
     void openAppInStore(const std::string& appID);
     /// Meant to be called back when the store view closes.

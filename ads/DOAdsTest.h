@@ -34,7 +34,9 @@ public:
     engine::Ref<engine::Button> ShowSmartBanner;
     engine::Ref<engine::Button> DisableBanner;
 
-    // Build settings: the network's published test units and the store application number.
+    // Build settings, set by the panel builder from the config keys "TestInterstitialId",
+    // "TestRewardedId" and "AppStoreNumber": the network's published test units and the
+    // store application number.
     std::string testInterstitialId = kTestInterstitialId;
     std::string testRewardedId = kTestRewardedId;
     std::string appStoreNumber = kAppStoreNumber;
