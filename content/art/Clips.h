@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/audio/AudioClip.h"
+
+#include <memory>
+
+namespace content::art {
+
+/// Every sound of the game, synthesised at start-up. The three looping clips (menu music,
+/// level music, level complete) loop without a gap.
+struct Clips {
+    std::shared_ptr<engine::AudioClip> click1, click2;
+    std::shared_ptr<engine::AudioClip> screwIn, screwOut;
+    std::shared_ptr<engine::AudioClip> plankBreak;
+    std::shared_ptr<engine::AudioClip> win, coin;
+    std::shared_ptr<engine::AudioClip> levelComplete;
+    std::shared_ptr<engine::AudioClip> menuMusic, levelMusic;
+};
+
+Clips makeClips();
+
+} // namespace content::art
