@@ -1,5 +1,8 @@
 #include "content/Scenes.h"
 
+#include "content/LevelScene.h"
+#include "content/level/LevelFile.h"
+#include "engine/app/Config.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -37,12 +40,27 @@ void buildDemo(engine::World& world) {
 
 } // namespace
 
-void registerScenes(engine::World& world) {
+std::vector<std::string> registerScenes(engine::World& world) {
     world.registerScene("Demo", buildDemo);
+
+    std::vector<std::string> faults;
+    // "LevelsDir" points a packaged build at its level files.
+    std::string dir = engine::Config::of(world).getString("LevelsDir");
+    LevelSet levels =
+        loadLevelDirectory(dir.empty() ? defaultLevelDirectory() : std::filesystem::path(dir));
+    for (const LevelError& e : levels.errors) {
+        faults.push_back(e.text());
+        world.log().error("Level file fault: " + e.text());
+    }
+    if (levels.ok())
+        world.registerScene(kLevelScene, [levels = std::move(levels.levels)](engine::World& w) {
+            buildLevelScene(w, levels);
+        });
+    return faults;
 }
 
 std::string firstScene() {
-    return "Demo";
+    return kLevelScene;
 }
 
 } // namespace content
