@@ -196,6 +196,10 @@ void BM_StepOurs(benchmark::State& state) {
         b.physics->fixedStep(0.02f);
     for (auto _ : state)
         b.physics->fixedStep(0.02f);
+    int active = 0;
+    for (auto* rb : b.planks)
+        active += rb->state()->body->isActive();
+    state.counters["active"] = active;
 }
 
 void BM_StepRawBullet(benchmark::State& state) {
@@ -204,6 +208,10 @@ void BM_StepRawBullet(benchmark::State& state) {
         b.dynamics.stepSimulation(0.02f, 0);
     for (auto _ : state)
         b.dynamics.stepSimulation(0.02f, 0);
+    int active = 0;
+    for (auto& body : b.bodies)
+        active += body->isActive();
+    state.counters["active"] = active;
 }
 
 void BM_MaskedRaycast(benchmark::State& state) {

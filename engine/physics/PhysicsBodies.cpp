@@ -108,6 +108,7 @@ void PhysicsWorld::Impl::addStaticObject(Collider::Body& b) {
     b.position = c.transform().position();
     b.rotation = c.transform().rotation();
     o.setWorldTransform(colliderPose(c));
+    touched(o);
     if (c.isTrigger)
         dynamics.addCollisionObject(&o, kGroupTrigger, 0);
     else
@@ -166,6 +167,7 @@ void PhysicsWorld::Impl::rebuildCollider(Collider& c) {
     dynamics.removeCollisionObject(&o);
     o.setCollisionShape(b.shape.get());
     o.setWorldTransform(colliderPose(c));
+    touched(o);
     dynamics.addCollisionObject(&o, group, mask);
     if (!c.isTrigger)
         wakeAround(o);
@@ -277,6 +279,7 @@ void PhysicsWorld::Impl::rebuildBody(Rigidbody& rb) {
     int mask = s.colliders.empty() ? 0 : kGroupDynamic | kGroupStatic;
     dynamics.addRigidBody(&body, kGroupDynamic, mask);
     body.activate(true);
+    touched(body);
 }
 
 void PhysicsWorld::Impl::detachAll() {

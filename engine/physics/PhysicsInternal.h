@@ -63,6 +63,15 @@ struct Collider::Body {
     Vec3 scale = Vec3::one();
     /// Colliders overlapping this trigger at the last step.
     std::vector<Ref<Collider>> overlaps;
+    /// Last narrowphase answer for each object near this trigger, reused while neither
+    /// side has moved since.
+    struct Tested {
+        const btCollisionObject* other;
+        int64_t when;
+        bool overlap;
+    };
+    std::vector<Tested> tested;
+    int64_t moved = 0;
 };
 
 struct Rigidbody::State {
@@ -81,6 +90,7 @@ struct Rigidbody::State {
     bool useGravity = true;
     Vec3 linearFactor{}, angularFactor{};
     Vec3 pendingVelocity{};
+    int64_t moved = 0;
 };
 
 struct PhysicsWorld::Impl {
@@ -104,6 +114,10 @@ struct PhysicsWorld::Impl {
     };
     std::map<std::pair<const btCollisionObject*, const btCollisionObject*>, PairState> pairs;
     int64_t stepIndex = 0;
+    /// Ticks on every move of a Bullet object; stamps say when each last moved.
+    int64_t moveClock = 0;
+    void touched(const btCollisionObject& object);
+    int64_t lastMoved(const btCollisionObject& object) const;
 
     // Registration (PhysicsBodies.cpp).
     void addCollider(Collider& c);
@@ -135,6 +149,11 @@ struct PhysicsWorld::Impl {
     /// The collider a Bullet object (and compound child index, or -1) stands for.
     static Collider* colliderOf(const btCollisionObject* object, int childIndex = -1);
 };
+
+enum class ShapeOverlap { No, Yes, Unknown };
+/// Whether two placed shapes overlap; Unknown when a triangle mesh is involved.
+ShapeOverlap shapesOverlap(const btCollisionShape& a, const btTransform& ta,
+                           const btCollisionShape& b, const btTransform& tb);
 
 /// The nearest Rigidbody on this object or above it whose body is in a physics world.
 Rigidbody* bodyFor(const GameObject& object);

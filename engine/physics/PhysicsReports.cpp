@@ -50,34 +50,47 @@ void deliverTrigger(Collider& trigger, Collider& other, bool exit) {
         send(other, trigger);
 }
 
-// Collects the solid colliders that really overlap one trigger.
-struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+// Gathers the objects whose bounds touch a trigger's bounds.
+struct NearbyCallback final : btBroadphaseAabbCallback {
     const btCollisionObject* self = nullptr;
-    const GameObject* owner = nullptr;
-    std::vector<Collider*> found;
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
+    std::vector<const btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == self)
-            return false;
-        Collider* c = PhysicsWorld::Impl::colliderOf(o);
-        return c && !c->isTrigger && &c->gameObject() != owner;
+        if (o != self)
+            found.push_back(o);
+        return true;
     }
-    btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper* b, int, int) override {
-        // Bullet also hands over near misses within the shapes' margins.
-        if (pt.getDistance() > 0)
-            return 0;
-        const btCollisionObject* other =
-            a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
-        if (Collider* c = PhysicsWorld::Impl::colliderOf(other))
-            if (std::find(found.begin(), found.end(), c) == found.end())
-                found.push_back(c);
+};
+
+// Says whether two objects really overlap (Bullet also hands over near misses within the
+// shapes' margins, which do not count).
+struct PenetrationCallback final : btCollisionWorld::ContactResultCallback {
+    bool overlap = false;
+    btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (pt.getDistance() <= 0)
+            overlap = true;
         return 0;
     }
 };
 
 } // namespace
+
+void PhysicsWorld::Impl::touched(const btCollisionObject& object) {
+    if (object.getUserIndex() == kColliderObject) {
+        auto& b = *static_cast<Collider::Body*>(object.getUserPointer());
+        b.moved = ++moveClock;
+    } else if (object.getUserIndex() == kRigidBodyObject)
+        static_cast<Rigidbody*>(object.getUserPointer())->state()->moved = ++moveClock;
+}
+
+int64_t PhysicsWorld::Impl::lastMoved(const btCollisionObject& object) const {
+    if (object.getUserIndex() == kColliderObject)
+        return static_cast<Collider::Body*>(object.getUserPointer())->moved;
+    if (object.getUserIndex() == kRigidBodyObject)
+        return static_cast<Rigidbody*>(object.getUserPointer())->state()->moved;
+    return 0;
+}
 
 Collider* PhysicsWorld::Impl::colliderOf(const btCollisionObject* object, int) {
     if (!object)
@@ -115,7 +128,6 @@ void PhysicsWorld::Impl::exitOverlapsOf(Collider& c) {
 }
 
 void PhysicsWorld::Impl::reportStep() {
-    ++stepIndex;
     struct Enter {
         Ref<Collider> a, b;
         Vec3 point;
@@ -165,24 +177,83 @@ void PhysicsWorld::Impl::reportStep() {
         ++it;
     }
 
-    // Triggers: a fresh contact test each, since cached manifolds lag the geometry.
+    // Triggers: a fresh narrowphase test against each nearby object that moved (cached
+    // manifolds lag the geometry); objects at rest keep their last answer.
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> stays, exits;
     std::vector<Collider*> triggers;
     for (auto* c : colliders)
         if (c->isTrigger && c->body()->object)
             triggers.push_back(c);
+    // Bounds where the bodies are now: Bullet's own lag a step behind the integration.
+    struct Placed {
+        const btRigidBody* body;
+        btVector3 lo, hi;
+    };
+    std::vector<Placed> placed;
+    for (auto* rb : bodies) {
+        const btRigidBody* body = rb->state()->body.get();
+        if (!body->getBroadphaseHandle() || rb->state()->colliders.empty())
+            continue;
+        Placed p{body, {}, {}};
+        body->getCollisionShape()->getAabb(body->getWorldTransform(), p.lo, p.hi);
+        placed.push_back(p);
+    }
+    NearbyCallback nearby;
+    std::vector<const btCollisionObject*> candidates;
     for (auto* t : triggers) {
         Collider::Body& b = *t->body();
-        OverlapCallback cb;
-        cb.self = b.object.get();
-        cb.owner = &t->gameObject();
-        dynamics.contactTest(b.object.get(), cb);
+        btCollisionObject& self = *b.object;
+        const btBroadphaseProxy& box = *self.getBroadphaseHandle();
+        candidates.clear();
+        // Two static colliders report nothing to each other, as a trigger moving with a
+        // body reports everything: overlaps that matter involve something that moves.
+        if (bodyFor(t->gameObject())) {
+            nearby.self = &self;
+            nearby.found.clear();
+            broadphase.aabbTest(box.m_aabbMin, box.m_aabbMax, nearby);
+            for (auto* o : nearby.found)
+                if (o->getUserIndex() == kColliderObject)
+                    candidates.push_back(o);
+        }
+        // Bodies move every step: a bounds check against each is cheaper than a tree query.
+        for (auto& p : placed)
+            if (TestAabbAgainstAabb2(box.m_aabbMin, box.m_aabbMax, p.lo, p.hi))
+                candidates.push_back(p.body);
+        std::vector<Collider::Body::Tested> tested;
+        std::vector<Collider*> found;
+        for (const btCollisionObject* o : candidates) {
+            Collider* c = colliderOf(o);
+            if (!c || c->isTrigger || &c->gameObject() == &t->gameObject())
+                continue;
+            auto old = std::find_if(b.tested.begin(), b.tested.end(),
+                                    [&](auto& e) { return e.other == o; });
+            bool overlap;
+            if (old != b.tested.end() && old->when >= b.moved && old->when >= lastMoved(*o)) {
+                overlap = old->overlap;
+                tested.push_back(*old);
+            } else {
+                ShapeOverlap quick =
+                    shapesOverlap(*self.getCollisionShape(), self.getWorldTransform(),
+                                  *o->getCollisionShape(), o->getWorldTransform());
+                if (quick == ShapeOverlap::Unknown) {
+                    PenetrationCallback test;
+                    dynamics.contactPairTest(&self, const_cast<btCollisionObject*>(o), test);
+                    overlap = test.overlap;
+                } else {
+                    overlap = quick == ShapeOverlap::Yes;
+                }
+                tested.push_back({o, moveClock, overlap});
+            }
+            if (overlap && std::find(found.begin(), found.end(), c) == found.end())
+                found.push_back(c);
+        }
+        b.tested = std::move(tested);
         for (auto& old : b.overlaps)
             if (Collider* o = old.getOrNull();
-                o && std::find(cb.found.begin(), cb.found.end(), o) == cb.found.end())
+                o && std::find(found.begin(), found.end(), o) == found.end())
                 exits.emplace_back(*t, *o);
-        b.overlaps.assign(cb.found.begin(), cb.found.end());
-        for (auto* o : cb.found)
+        b.overlaps.assign(found.begin(), found.end());
+        for (auto* o : found)
             stays.emplace_back(*t, *o);
     }
 

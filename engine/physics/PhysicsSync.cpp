@@ -46,6 +46,7 @@ bool PhysicsWorld::Impl::syncStatic(Collider::Body& b, bool wake) {
         wakeAround(o);
     o.setWorldTransform(colliderPose(*b.collider));
     dynamics.updateSingleAabb(&o);
+    touched(o);
     if (wake)
         wakeAround(o);
     return true;
@@ -112,6 +113,7 @@ void PhysicsWorld::Impl::syncBeforeStep() {
         s.body->setWorldTransform(objectPose(rb->gameObject()) * s.offset);
         s.body->setInterpolationWorldTransform(s.body->getWorldTransform());
         s.body->activate(true);
+        touched(*s.body);
     }
 }
 
@@ -120,6 +122,7 @@ void PhysicsWorld::Impl::writeBack() {
         Rigidbody::State& s = *rb->state();
         if (!s.body->isActive())
             continue;
+        touched(*s.body);
         btTransform pose = s.body->getWorldTransform() * s.offset.inverse();
         Transform& t = rb->transform();
         t.setPosition(fromBt(pose.getOrigin()));

@@ -73,6 +73,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistanc
 
 void PhysicsWorld::fixedStep(float dt) {
     Impl& p = *m_impl;
+    ++p.stepIndex;
     p.syncBeforeStep();
     p.dynamics.stepSimulation(dt, 0);
     p.writeBack();

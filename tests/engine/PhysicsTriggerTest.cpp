@@ -35,7 +35,8 @@ TEST_F(PhysicsTrigger, SolidPartReportsStayEveryStepAndAnOpeningDoesNot) {
     EXPECT_EQ(solid.count("stay", "Plank"), 30);
     EXPECT_EQ(plankLog.count("stay", "Middle-sense"), 30);
     EXPECT_EQ(open.count("stay", "Plank"), 0);
-    EXPECT_EQ(open.count("stay", "RightScrew"), 30); // the screw itself does overlap it
+    // The screw passes through it too, but two static colliders report nothing.
+    EXPECT_EQ(open.count("stay", "RightScrew"), 0);
     EXPECT_EQ(solid.count("exit") + open.count("exit"), 0);
 }
 
