@@ -9,10 +9,18 @@ Component::Component(GameObject& owner) : m_owner(owner) {}
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return m_owner.transform(); }
-World& Component::world() const { return m_owner.world(); }
-Log& Component::log() const { return world().log(); }
-const Time& Component::time() const { return world().time(); }
+Transform& Component::transform() const {
+    return m_owner.transform();
+}
+World& Component::world() const {
+    return m_owner.world();
+}
+Log& Component::log() const {
+    return world().log();
+}
+const Time& Component::time() const {
+    return world().time();
+}
 
 bool Component::isActiveAndEnabled() const {
     return m_enabled && !m_destroying && m_owner.activeInHierarchy();
@@ -37,13 +45,17 @@ RoutineHandle Component::startCoroutine(Routine routine) {
     return world().scheduler().start(*this, std::move(routine));
 }
 
-void Component::stopAllCoroutines() { world().scheduler().stopAll(*this); }
+void Component::stopAllCoroutines() {
+    world().scheduler().stopAll(*this);
+}
 
 void Component::invoke(std::string_view method, float delay) {
     world().scheduleInvoke(*this, std::string(method), delay);
 }
 
-void Component::cancelInvoke() { world().cancelInvokes(*this); }
+void Component::cancelInvoke() {
+    world().cancelInvokes(*this);
+}
 
 bool Component::callByName(std::string_view method) {
     auto it = m_invokeTable.find(std::string(method));
@@ -57,6 +69,8 @@ void Component::registerInvoke(std::string name, std::function<void()> method) {
     m_invokeTable[std::move(name)] = std::move(method);
 }
 
-std::string Component::typeName() const { return demangle(typeid(*this)); }
+std::string Component::typeName() const {
+    return demangle(typeid(*this));
+}
 
 } // namespace engine

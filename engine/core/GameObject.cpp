@@ -21,7 +21,9 @@ void GameObject::setLayer(std::string_view layerName) {
     m_layer = i;
 }
 
-std::string GameObject::layerName() const { return m_world.layers().name(m_layer); }
+std::string GameObject::layerName() const {
+    return m_world.layers().name(m_layer);
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = &m_transform; t; t = t->parent())

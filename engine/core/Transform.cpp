@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Vec3 Transform::position() const { return m_parent ? m_parent->transformPoint(m_localPosition) : m_localPosition; }
+Vec3 Transform::position() const {
+    return m_parent ? m_parent->transformPoint(m_localPosition) : m_localPosition;
+}
 
 void Transform::setPosition(Vec3 world) {
     m_localPosition = m_parent ? m_parent->inverseTransformPoint(world) : world;
@@ -30,7 +32,9 @@ Vec3 Transform::transformPoint(Vec3 local) const {
     return m_parent ? m_parent->transformPoint(p) : p;
 }
 
-static float safeDiv(float a, float b) { return std::fabs(b) < 1e-12f ? 0.f : a / b; }
+static float safeDiv(float a, float b) {
+    return std::fabs(b) < 1e-12f ? 0.f : a / b;
+}
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     Vec3 p = m_parent ? m_parent->inverseTransformPoint(world) : world;

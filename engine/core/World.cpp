@@ -174,8 +174,7 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
 
 // ---- component hooks ------------------------------------------------------------------
 
-void World::reportException(const Component& where, std::string_view what,
-                            std::string_view text) {
+void World::reportException(const Component& where, std::string_view what, std::string_view text) {
     m_log.error("Exception in " + where.typeName() + "." + std::string(what) + " on \"" +
                 where.gameObject().name + "\": " + std::string(text));
 }
@@ -339,8 +338,7 @@ void World::destroyNow(GameObject& object) {
         g->m_transform.m_children.clear();
         g->m_transform.m_parent = nullptr;
         auto& objs = g->m_scene->m_objects;
-        auto found =
-            std::find_if(objs.begin(), objs.end(), [&](auto& p) { return p.get() == g; });
+        auto found = std::find_if(objs.begin(), objs.end(), [&](auto& p) { return p.get() == g; });
         if (found != objs.end())
             objs.erase(found);
     }

@@ -135,7 +135,9 @@ struct WaitForRoutine : RoutineAwaiter {
     }
 };
 
-inline WaitForRoutine operator co_await(RoutineHandle r) { return WaitForRoutine(std::move(r)); }
+inline WaitForRoutine operator co_await(RoutineHandle r) {
+    return WaitForRoutine(std::move(r));
+}
 
 /// Runs every started routine once a frame, after Update.
 class Scheduler final {

@@ -13,9 +13,9 @@ struct Time {
     /// otherwise land a hair short and wake a frame late.
     static constexpr double kTolerance = 1e-5;
 
-    double time = 0;          ///< game time since start
-    double unscaledTime = 0;  ///< real time since start
-    float deltaTime = 0;      ///< game time of this frame (the fixed step inside FixedUpdate)
+    double time = 0;         ///< game time since start
+    double unscaledTime = 0; ///< real time since start
+    float deltaTime = 0;     ///< game time of this frame (the fixed step inside FixedUpdate)
     float unscaledDeltaTime = 0;
     float fixedDeltaTime = kFixedDeltaTime;
     float timeScale = 1;

@@ -138,9 +138,15 @@ static TweenHandle moveAxis(GameObject& target, int axis, float to, float durati
         });
 }
 
-TweenHandle moveX(GameObject& t, float to, float d) { return moveAxis(t, 0, to, d); }
-TweenHandle moveY(GameObject& t, float to, float d) { return moveAxis(t, 1, to, d); }
-TweenHandle moveZ(GameObject& t, float to, float d) { return moveAxis(t, 2, to, d); }
+TweenHandle moveX(GameObject& t, float to, float d) {
+    return moveAxis(t, 0, to, d);
+}
+TweenHandle moveY(GameObject& t, float to, float d) {
+    return moveAxis(t, 1, to, d);
+}
+TweenHandle moveZ(GameObject& t, float to, float d) {
+    return moveAxis(t, 2, to, d);
+}
 
 TweenHandle scale(GameObject& target, Vec3 to, float duration) {
     auto from = std::make_shared<Vec3>();
@@ -221,7 +227,11 @@ TweenHandle colorTo(World& world, std::function<bool()> alive, std::function<Col
 }
 
 static size_t utf8Length(unsigned char lead) {
-    return lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
+    return lead < 0x80         ? 1
+           : (lead >> 5) == 6  ? 2
+           : (lead >> 4) == 14 ? 3
+           : (lead >> 3) == 30 ? 4
+                               : 1;
 }
 
 template <class F> static void walkRich(const std::string& s, F&& onChar) {

@@ -23,9 +23,9 @@ struct Tween {
     float delay = 0;
     Ease ease = Ease::OutQuad;
     bool ignoreTimeScale = false;
-    std::function<bool()> alive;        ///< false once the target is gone: ends quietly
-    std::function<void()> capture;      ///< reads the start value when the tween starts
-    std::function<void(float)> apply;   ///< eased progress 0..1
+    std::function<bool()> alive;      ///< false once the target is gone: ends quietly
+    std::function<void()> capture;    ///< reads the start value when the tween starts
+    std::function<void(float)> apply; ///< eased progress 0..1
     std::function<void()> onStart, onComplete;
     float elapsed = 0;
     int64_t createdFrame = 0;
@@ -80,8 +80,8 @@ inline TweenHandle scale(GameObject& target, float to, float duration) {
 /// Local rotation to Euler angles in degrees, the shortest way.
 TweenHandle localRotate(GameObject& target, Vec3 toDegrees, float duration);
 /// Shakes the local scale around its value and returns to it.
-TweenHandle shakeScale(GameObject& target, float duration, float strength = 1,
-                       int vibrato = 10, float randomness = 90, bool fadeOut = true);
+TweenHandle shakeScale(GameObject& target, float duration, float strength = 1, int vibrato = 10,
+                       float randomness = 90, bool fadeOut = true);
 
 /// A float read when the tween starts and written every frame; ends with the owner.
 TweenHandle floatTo(World& world, std::shared_ptr<Anchor> owner, std::function<float()> get,
@@ -91,8 +91,7 @@ TweenHandle colorTo(World& world, std::function<bool()> alive, std::function<Col
                     std::function<void(Color)> set, Color to, float duration);
 /// Types `text` character by character into set (rich-text tags appear whole).
 TweenHandle typeText(World& world, std::shared_ptr<Anchor> owner,
-                     std::function<void(const std::string&)> set, std::string text,
-                     float duration);
+                     std::function<void(const std::string&)> set, std::string text, float duration);
 /// The prefix of rich text showing `visible` characters, every tag kept; UTF-8 aware.
 std::string richPrefix(const std::string& text, size_t visible);
 size_t visibleLength(const std::string& text);

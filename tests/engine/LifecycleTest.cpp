@@ -117,8 +117,8 @@ TEST_F(Lifecycle, ExceptionInHookIsLoggedAndFrameGoesOn) {
     a.throwInUpdate = true;
     world->createObject("good").add<Recorder>(ev, "b");
     step();
-    EXPECT_TRUE(world->log().contains("Exception in Recorder.Update on \"bad\": boom",
-                                      LogLevel::Error));
+    EXPECT_TRUE(
+        world->log().contains("Exception in Recorder.Update on \"bad\": boom", LogLevel::Error));
     EXPECT_NE(std::find(ev.begin(), ev.end(), "b:Update"), ev.end());
 }
 
