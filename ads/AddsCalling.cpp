@@ -132,7 +132,13 @@ void AddsCalling::ShowAppOpenAd() {
 }
 
 void AddsCalling::ShowRating() {
-    startCoroutine(SetTime());
+    // A second rating within the half second must not take the 1 it set for the game's own
+    // scale, or a paused game would stay running: keep the first remembered value.
+    if (m_setTime.running())
+        m_setTime.stop();
+    else
+        m_rememberedScale = world().time().timeScale;
+    m_setTime = startCoroutine(SetTime(m_rememberedScale));
     openStorePage();
     GoogleAnalytic("RU");
 }
@@ -165,8 +171,7 @@ void AddsCalling::GoogleAnalytic(const std::string& str) {
     }
 }
 
-engine::Routine AddsCalling::SetTime() {
-    float remembered = world().time().timeScale;
+engine::Routine AddsCalling::SetTime(float remembered) {
     if (remembered < 1)
         world().time().timeScale = 1;
     co_await engine::WaitForSecondsRealtime{0.5};

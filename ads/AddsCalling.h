@@ -49,5 +49,8 @@ private:
     void AppLovinAds();
     void AppLovinRewardedAds();
     void openStorePage();
-    engine::Routine SetTime();
+    engine::Routine SetTime(float remembered);
+
+    engine::RoutineHandle m_setTime;
+    float m_rememberedScale = 1;
 };

@@ -199,6 +199,18 @@ TEST_F(Facade, RatingWhilePausedRunsTheGameForHalfASecondOfRealTime) {
     EXPECT_EQ(app->openedUrls().size(), 2u);
 }
 
+TEST_F(Facade, RatingTwiceWithinHalfASecondStillRestoresThePause) {
+    buildAdObject();
+    world->time().timeScale = 0;
+    facade().ShowRating();
+    run(0.3);
+    facade().ShowRating();
+    run(0.3);
+    EXPECT_EQ(world->time().timeScale, 1) << "the second press restarts the half second";
+    run(0.25);
+    EXPECT_EQ(world->time().timeScale, 0);
+}
+
 TEST_F(Facade, AnAnalyticsFailureIsLoggedAndTheRequestGoesOn) {
     store->setInt("Show_Ads", 1);
     sdk->network().setDefault(0, 0.2);
