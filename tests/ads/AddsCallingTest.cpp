@@ -3,6 +3,7 @@
 #include "ads/AddIds.h"
 #include "ads/Adds.h"
 #include "ads/AddsCalling.h"
+#include "ads/AdsManager.h"
 #include "ads/AppLovinAdsManager.h"
 #include "engine/app/AppInfo.h"
 #include "engine/core/GameObject.h"
@@ -220,4 +221,23 @@ TEST_F(Facade, AnAnalyticsFailureIsLoggedAndTheRequestGoesOn) {
     facade().ShowAds();
     EXPECT_TRUE(shown(Slot::InHouseAd));
     EXPECT_TRUE(world->log().contains("Analytics Error: "));
+}
+
+TEST_F(Facade, StaticWrappersSwallowTheirTargetsFailuresSilently) {
+    size_t lines = world->log().lines().size();
+    EXPECT_NO_THROW(AdsManager::Interstitial_Ad());
+    EXPECT_NO_THROW(AdsManager::Rewarded_Ad());
+    EXPECT_NO_THROW(AdsManager::Analytics("Level: 1 Complete"));
+    EXPECT_NO_THROW(AdsManager::Rate_Us());
+    EXPECT_NO_THROW(AdsManager::MoreGames());
+    EXPECT_EQ(world->log().lines().size(), lines);
+    store->setInt("Show_Ads", 1);
+    buildAdObject();
+    run(1.05);
+    AdsManager::Interstitial_Ad();
+    step();
+    EXPECT_TRUE(sdk->fullscreenShowing());
+    int gc = app->collectGarbageCount();
+    AdsManager::Unload_Resources(*world);
+    EXPECT_EQ(app->collectGarbageCount(), gc + 1);
 }
