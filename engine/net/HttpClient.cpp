@@ -60,6 +60,8 @@ HttpClient& HttpClient::of(World& world) {
 std::shared_ptr<HttpRequest> HttpClient::get(std::string url, size_t maxBodyBytes) {
     auto request = std::make_shared<HttpRequest>(std::move(url));
     const std::string& address = request->url();
+    if (onRequest)
+        onRequest(address);
     if (!url::isHttp(address) || address.find('\0') != std::string::npos) {
         request->finish(0, "unsupported address (only http and https are allowed)");
         return request;

@@ -4,6 +4,7 @@
 #include "engine/net/HttpRequest.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     std::shared_ptr<HttpRequest> get(std::string url, size_t maxBodyBytes = 0);
     /// Ends a request now; it finishes with the error "aborted".
     void abort(HttpRequest& request);
+    /// Called with the address of every GET as it is issued (tests read the send order,
+    /// which concurrent transfers do not keep on arrival).
+    std::function<void(const std::string&)> onRequest;
 
     void beginFrame() override { poll(); }
     /// Moves every transfer on as far as it can go without waiting.

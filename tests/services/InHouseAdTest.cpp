@@ -106,6 +106,13 @@ TEST_F(InHouseAd, ClickOpensTheStorePageAndSendsThreeHitsInOrder) {
     c.GAString = "PromoClick";
     c.ShowAd();
     ASSERT_EQ(screens(1).size(), 1u);
+    std::vector<std::string> issued; // hits travel concurrently: check the order they leave in
+    http->onRequest = [&](const std::string& url) {
+        auto at = url.find("&cd=");
+        if (at != std::string::npos)
+            issued.push_back(
+                engine::url::unescape(url.substr(at + 4, url.find('&', at + 4) - at - 4)));
+    };
     // The clicked app is the one whose picture the listener was bound for: read it back
     // from the store page the click opens.
     c.PlayBtn->click();
@@ -114,11 +121,11 @@ TEST_F(InHouseAd, ClickOpensTheStorePageAndSendsThreeHitsInOrder) {
     const std::string prefix = server->storeUrl() + "/store/apps/details?id=";
     ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;
     const std::string id = engine::url::unescape(url.substr(prefix.size()));
-    auto names = screens(4);
-    ASSERT_EQ(names.size(), 4u);
-    EXPECT_TRUE(titled(names[1])) << names[1];
-    EXPECT_EQ(names[2], "PromoClick");
-    EXPECT_EQ(names[3], id);
+    ASSERT_EQ(screens(4).size(), 4u);
+    ASSERT_EQ(issued.size(), 3u);
+    EXPECT_TRUE(titled(issued[0])) << issued[0];
+    EXPECT_EQ(issued[1], "PromoClick");
+    EXPECT_EQ(issued[2], id);
     EXPECT_TRUE(id == "com.tarvelo.knotgarden" || id == "com.tarvelo.tileharbor" ||
                 id == "com.tarvelo.marbledrift");
 }
