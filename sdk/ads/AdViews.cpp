@@ -80,7 +80,8 @@ void AdViews::openFullscreen(bool rewarded, std::function<void()> onClose,
     auto& countdown = label(m_world, root, "", {960, 120}, {200, 120}, 64, {1, 1, 1, 1});
     countdown.gameObject().name = "Countdown";
     m_countdownText = countdown.gameObject();
-    auto& close = button(m_world, root, "Close", "X", {980, 100}, {140, 140}, std::move(onClose));
+    auto& close =
+        button(m_world, root, kCloseName, "X", {980, 100}, {140, 140}, std::move(onClose));
     close.gameObject().setActive(false);
     m_closeButton = close.gameObject();
     m_fullscreen = root;
@@ -137,7 +138,7 @@ void AdViews::openDebugger(const std::string& text) {
     auto& t = label(m_world, root, text, {540, 900}, {980, 1500}, 40, {0.1f, 0.1f, 0.1f, 1});
     t.align = engine::Text::Align::Left;
     engine::Ref<GameObject> self(root);
-    button(m_world, root, "Close", "Close", {540, 1760}, {400, 140}, [this, self] {
+    button(m_world, root, kDebuggerCloseName, "Close", {540, 1760}, {400, 140}, [this, self] {
         if (auto* g = self.getOrNull())
             m_world.destroy(*g);
     });

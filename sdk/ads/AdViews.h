@@ -32,6 +32,9 @@ class AdViews final {
 public:
     static constexpr const char* kFullscreenName = "SimulatedAd Fullscreen";
     static constexpr const char* kDebuggerName = "SimulatedAd Debugger";
+    /// Button names a headless script can click.
+    static constexpr const char* kCloseName = "SimulatedAd Close";
+    static constexpr const char* kDebuggerCloseName = "SimulatedAd Debugger Close";
     static constexpr int kSortingOrder = 30000;
 
     explicit AdViews(engine::World& world) : m_world(world) {}

@@ -143,7 +143,7 @@ TEST_F(AdsSdk, FullScreenAdTakesFocusCountsDownRewardsAndCloses) {
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(&overlay->scene(), &world->persistentScene());
     EXPECT_GT(overlay->get<Canvas>()->sortingOrder, 1000);
-    GameObject* close = overlay->findChild("Close");
+    GameObject* close = overlay->findChild(AdViews::kCloseName);
     ASSERT_NE(close, nullptr);
 
     run(4.5);
