@@ -133,17 +133,80 @@ void RenderSystem::Backend::dropDeadTextures() {
     }
 }
 
+bool RenderSystem::Backend::drawQuad(SDL_Texture* tex, const SDL_Vertex* v, const int* i) {
+    // Two triangles (a, b, c) and (a, c, d) whose corners make an axis-aligned rectangle
+    // of one colour, with the texture mapped along the axes without a flip.
+    if (i[0] != i[3] || i[2] != i[4])
+        return false;
+    const SDL_Vertex& a = v[i[0]];
+    const SDL_Vertex& b = v[i[1]];
+    const SDL_Vertex& c = v[i[2]];
+    const SDL_Vertex& d = v[i[5]];
+    auto same = [](float x, float y) { return std::fabs(x - y) < 1e-3f; };
+    auto sameColor = [](const SDL_Color& x, const SDL_Color& y) {
+        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+    };
+    if (!sameColor(a.color, b.color) || !sameColor(a.color, c.color) ||
+        !sameColor(a.color, d.color))
+        return false;
+    if (same(a.position.x, c.position.x) || same(a.position.y, c.position.y))
+        return false; // a and c must be opposite corners
+    float l = std::min(a.position.x, c.position.x), r = std::max(a.position.x, c.position.x);
+    float t = std::min(a.position.y, c.position.y), btm = std::max(a.position.y, c.position.y);
+    float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    for (const SDL_Vertex* p : {&a, &b, &c, &d}) {
+        bool left = same(p->position.x, l), top = same(p->position.y, t);
+        if ((!left && !same(p->position.x, r)) || (!top && !same(p->position.y, btm)))
+            return false;
+        (left ? u0 : u1) = p->tex_coord.x;
+        (top ? v0 : v1) = p->tex_coord.y;
+    }
+    for (const SDL_Vertex* p : {&a, &b, &c, &d}) {
+        bool left = same(p->position.x, l), top = same(p->position.y, t);
+        if (!same(p->tex_coord.x, left ? u0 : u1) || !same(p->tex_coord.y, top ? v0 : v1))
+            return false;
+    }
+    if (same(b.position.x, d.position.x) && same(b.position.y, d.position.y))
+        return false; // both triangles on one side of the diagonal
+    SDL_FRect dst{l, t, r - l, btm - t};
+    if (!tex) {
+        SDL_SetRenderDrawColor(renderer, a.color.r, a.color.g, a.color.b, a.color.a);
+        SDL_RenderFillRectF(renderer, &dst);
+        return true;
+    }
+    if (u1 <= u0 || v1 <= v0)
+        return false;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{int(std::lround(u0 * float(tw))), int(std::lround(v0 * float(th))),
+                 std::max(1, int(std::lround((u1 - u0) * float(tw)))),
+                 std::max(1, int(std::lround((v1 - v0) * float(th))))};
+    SDL_SetTextureColorMod(tex, a.color.r, a.color.g, a.color.b);
+    SDL_SetTextureAlphaMod(tex, a.color.a);
+    SDL_RenderCopyF(renderer, tex, &src, &dst);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return true;
+}
+
 void RenderSystem::Backend::draw(const DrawList& list) {
     Rect vp = viewport();
     float s = vp.w / Camera::kReferenceWidth;
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    // Opaque fills without blending: on the software renderer each full-screen pass counts.
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    if (vp.x > 0 || vp.y > 0 || vp.w < float(ow) || vp.h < float(oh)) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255); // the letterbox bars
+        SDL_RenderClear(renderer);
+    }
     auto byte = [](float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
     SDL_SetRenderDrawColor(renderer, byte(list.background.r), byte(list.background.g),
                            byte(list.background.b), 255);
     SDL_FRect bg{vp.x, vp.y, vp.w, vp.h};
     SDL_RenderFillRectF(renderer, &bg);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
     auto& verts = list.vertices();
     scratch.resize(verts.size());
@@ -160,6 +223,7 @@ void RenderSystem::Backend::draw(const DrawList& list) {
         return out;
     };
     SDL_Rect full = clipOf({0, 0, Camera::kReferenceWidth, Camera::kReferenceHeight});
+    const int* indices = list.indices().data();
     for (auto& c : list.commands()) {
         SDL_Rect clip = c.clip ? clipOf(*c.clip) : full;
         if (clip.w <= 0 || clip.h <= 0)
@@ -168,8 +232,27 @@ void RenderSystem::Backend::draw(const DrawList& list) {
         SDL_Texture* tex = c.texture ? texture(c.texture) : nullptr;
         if (c.texture && !tex)
             continue;
-        SDL_RenderGeometry(renderer, tex, scratch.data() + c.firstVertex, int(c.vertexCount),
-                           list.indices().data() + c.firstIndex, int(c.indexCount));
+        const SDL_Vertex* v = scratch.data() + c.firstVertex;
+        const int* idx = indices + c.firstIndex;
+        if (!software) {
+            SDL_RenderGeometry(renderer, tex, v, int(c.vertexCount), idx, int(c.indexCount));
+            continue;
+        }
+        // The software rasteriser fills triangles pixel by pixel but blits rectangles fast:
+        // hand it every axis-aligned quad as a copy, the rest as geometry, in order.
+        uint32_t runStart = 0;
+        auto flush = [&](uint32_t end) {
+            if (end > runStart)
+                SDL_RenderGeometry(renderer, tex, v, int(c.vertexCount), idx + runStart,
+                                   int(end - runStart));
+        };
+        for (uint32_t i = 0; i + 6 <= c.indexCount; i += 6) {
+            if (!drawQuad(tex, v, idx + i))
+                continue;
+            flush(i);
+            runStart = i + 6;
+        }
+        flush(c.indexCount);
     }
     SDL_RenderSetClipRect(renderer, nullptr);
     if (++frames % 60 == 0)

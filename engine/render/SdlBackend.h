@@ -27,6 +27,8 @@ struct RenderSystem::Backend {
     SDL_Surface* readPixels();
 
     SDL_Texture* texture(const std::shared_ptr<const Sprite>& sprite);
+    /// Draws the quad of indices i[0..5] as a rectangle copy when it is one; false if not.
+    bool drawQuad(SDL_Texture* tex, const SDL_Vertex* v, const int* i);
     void dropDeadTextures();
 
     struct CachedTexture {
@@ -40,6 +42,7 @@ struct RenderSystem::Backend {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::string name = "none";
+    bool software = false;
     bool videoStarted = false;
     std::unordered_map<const Sprite*, CachedTexture> textures;
     std::vector<SDL_Vertex> scratch;
