@@ -120,8 +120,9 @@ CrossPromoController& panel(World& w, GameObject& parent, const PanelLayout& l) 
     }
     if (l.closable) {
         engine::Ref<CrossPromoController> self(promo);
-        button(w, "Close", window, {l.centre.x + l.size.x / 2 - 60, l.centre.y - l.size.y / 2 + 60},
-               {90, 90}, "X", [self] {
+        button(w, std::string(l.name) + " Close", window,
+               {l.centre.x + l.size.x / 2 - 60, l.centre.y - l.size.y / 2 + 60}, {90, 90}, "X",
+               [self] {
                    if (auto* p = self.getOrNull())
                        p->HideInhouseAd();
                });
