@@ -44,6 +44,11 @@ Presentation addPresentation(engine::World& world, bool windowed) {
 #ifdef TARVELO_APP_HAS_RENDER
     engine::RenderOptions options;
     options.mode = windowed ? engine::RenderMode::Window : engine::RenderMode::Offscreen;
+    // Headless frames come from SDL's software renderer: the same pixels on every machine,
+    // and no GL driver loaded for nothing.
+    options.software = !windowed;
+    if (!windowed) // keeps SDL from backing the software frame with a GL texture after all
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto& render = world.addSubsystem(std::make_unique<engine::RenderSystem>(world, options));
     p.window = windowed ? render.window() : nullptr;
     p.canScreenshot = render.mode() != engine::RenderMode::Recording;

@@ -232,7 +232,7 @@ TEST_F(StoreTest, NoAcknowledgedWriteIsLostToSigkill) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayUs(0, 6000);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
 
     int acked = 0; // highest acknowledged value so far
     int writesSeen = 0;
@@ -254,12 +254,20 @@ TEST_F(StoreTest, NoAcknowledgedWriteIsLostToSigkill) {
             }
         }
         close(fds[1]);
+        const int before = acked;
+        // Most kills land among the writes, after the child's first one; the rest may catch
+        // it still opening (or creating) the file.
+        if (rng() % 4 != 0)
+            for (int v; read(fds[0], &v, sizeof v) == sizeof v;) {
+                acked = std::max(acked, v);
+                ++writesSeen;
+                break;
+            }
         usleep(useconds_t(delayUs(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child exited";
-        const int before = acked;
         for (int v; read(fds[0], &v, sizeof v) == sizeof v;) {
             acked = std::max(acked, v);
             ++writesSeen;
