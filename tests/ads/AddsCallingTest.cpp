@@ -66,6 +66,10 @@ struct Fallback {
     const char* report;
 };
 
+void PrintTo(const Fallback& f, std::ostream* os) {
+    *os << f.name;
+}
+
 class FacadeFallback : public Facade, public ::testing::WithParamInterface<Fallback> {};
 
 // A request whose format has nothing ready shows the other format and reports it.

@@ -22,6 +22,10 @@ struct StartCase {
     bool appOpenAt9s;
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StartUpCases : public StartUp, public ::testing::WithParamInterface<StartCase> {};
 
 } // namespace
