@@ -5,6 +5,9 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -203,4 +206,32 @@ TEST(DriverClock, RefusesAWorldOnTheRealClock) {
     World real;
     std::ostringstream o, e;
     EXPECT_THROW(HeadlessDriver(real, 60, o, e), std::invalid_argument);
+}
+
+TEST(DriverUi, ClickAndTapObjectReachButtonsThroughTheUi) {
+    World world{std::make_unique<ManualClock>()};
+    world.log().setEcho(false);
+    world.addSubsystem(std::make_unique<Input>());
+    world.addSubsystem(std::make_unique<UiSystem>(world));
+    int clicks = 0;
+    Button* button = nullptr;
+    world.registerScene("Menu", [&](World& w) {
+        auto& canvas = w.createObject("Canvas");
+        canvas.add<Canvas>();
+        auto& play = w.createObject("Play Button", &canvas);
+        play.transform().setPosition({300, 400, 0});
+        button = &play.add<Button>();
+        button->size = {200, 100};
+        button->pivot = {1, 1}; // the position is the far corner: only the centre is inside
+        button->addListener([&] { ++clicks; });
+    });
+    world.loadSceneNow("Menu");
+    std::ostringstream out, err;
+    HeadlessDriver driver(world, 60, out, err);
+
+    ASSERT_EQ(driver.run("click Play Button\ntap-object Play Button\ntap 5 5"), 0) << err.str();
+    EXPECT_EQ(clicks, 2);
+    button->interactable = false;
+    EXPECT_EQ(driver.run("click Play Button"), HeadlessDriver::kFailed);
+    EXPECT_EQ(clicks, 2);
 }
