@@ -145,6 +145,12 @@ void RenderSystem::render() {
     }
     m_forceDraw = false;
     m_lastFingerprint = fp;
+    // The fingerprint knows textures by address: holding the drawn frame's sprites keeps
+    // a new sprite from taking a dead one's address and passing for it.
+    m_drawnTextures.clear();
+    for (auto& c : m_list.commands())
+        if (c.texture && (m_drawnTextures.empty() || m_drawnTextures.back() != c.texture))
+            m_drawnTextures.push_back(c.texture);
     m_lastDrawn = true;
     ++m_framesDrawn;
     submit();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 union SDL_Event;
 struct SDL_Renderer;
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<Fonts> m_fonts;
     std::unique_ptr<Backend> m_backend;
     uint64_t m_lastFingerprint = 0;
+    std::vector<std::shared_ptr<const Sprite>> m_drawnTextures;
     bool m_forceDraw = true;
     bool m_lastDrawn = false;
     int m_framesDrawn = 0;
