@@ -1,5 +1,7 @@
 #include "content/LevelScene.h"
 
+#include "content/LevelScreen.h"
+
 #include "content/level/BoardGeometry.h"
 #include "content/level/LevelBuilder.h"
 #include "engine/audio/AudioSource.h"
@@ -35,74 +37,6 @@ engine::AudioSource& sound(engine::World& world, const char* name, engine::GameO
     auto& source = world.createObject(name, &parent).add<engine::AudioSource>();
     source.playOnAwake = false;
     return source;
-}
-
-engine::GameObject& panel(engine::World& world, const char* name, engine::GameObject& parent,
-                          engine::Vec2 at, engine::Vec2 size, engine::Color colour) {
-    engine::GameObject& g = world.createObject(name, &parent);
-    g.transform().setLocalPosition({at.x, at.y, 0});
-    auto& image = g.add<engine::Image>();
-    image.size = size;
-    image.color = colour;
-    image.rounded = true;
-    return g;
-}
-
-engine::Text& label(engine::World& world, const char* name, engine::GameObject& parent,
-                    engine::Vec2 at, const std::string& text, float fontSize) {
-    engine::GameObject& g = world.createObject(name, &parent);
-    g.transform().setLocalPosition({at.x, at.y, 0});
-    auto& t = g.add<engine::Text>();
-    t.size = {900, fontSize * 1.6f};
-    t.text = text;
-    t.fontSize = fontSize;
-    t.color = {1, 1, 1, 1};
-    t.raycastTarget = false;
-    return t;
-}
-
-engine::Button& button(engine::World& world, const char* name, engine::GameObject& parent,
-                       engine::Vec2 at, const std::string& text) {
-    engine::GameObject& g = panel(world, name, parent, at, {220, 120}, {0.95f, 0.62f, 0.2f, 1});
-    auto& b = g.add<engine::Button>();
-    engine::Text& t = label(world, "Label", g, {}, text, 40);
-    t.size = {220, 120};
-    return b;
-}
-
-// A message panel with a button that closes it (scene wiring, as the close buttons are).
-engine::GameObject& warning(engine::World& world, const char* name, engine::GameObject& canvas,
-                            const std::string& text) {
-    engine::GameObject& g =
-        panel(world, name, canvas, {540, 900}, {880, 520}, {0.15f, 0.12f, 0.1f, 0.95f});
-    label(world, "Message", g, {0, -60}, text, 52).size = {800, 200};
-    engine::Ref<engine::GameObject> self(g);
-    button(world, "Close", g, {0, 140}, "OK").addListener([self] { self->setActive(false); });
-    g.setActive(false);
-    return g;
-}
-
-// The level screen's handles that play uses; the rest of the screen comes with the HUD.
-UI_Manager& buildLevelScreen(engine::World& world) {
-    engine::GameObject& canvas = world.createObject("Canvas");
-    canvas.add<engine::Canvas>();
-    auto& ui = canvas.add<UI_Manager>();
-
-    engine::GameObject& hud = world.createObject("GamePlayPanel", &canvas);
-    label(world, "LevelLabel", hud, {540, 90}, "Level", 40);
-    ui.LevelNumberText = label(world, "LevelNumberText", hud, {540, 150}, "", 64);
-    engine::GameObject& tools = world.createObject("DownBTNs", &hud);
-    ui.DownBTNs.emplace_back(button(world, "BombBTN", tools, {300, 1790}, "Bomb"));
-    ui.DownBTNs.emplace_back(button(world, "HammerBTN", tools, {540, 1790}, "Hammer"));
-    ui.DownBTNs.emplace_back(button(world, "DrillBTN", tools, {780, 1790}, "Drill"));
-
-    ui.WarningPanel = warning(world, "WarningPanel", canvas, "This hole is locked.\nFind the key!");
-    ui.WarningBombPanel = warning(world, "WarningBombPanel", canvas, "Not enough coins");
-    engine::GameObject& loading =
-        panel(world, "Loading", canvas, {540, 960}, {1080, 1920}, {0.1f, 0.08f, 0.07f, 1});
-    label(world, "Text", loading, {}, "Loading...", 64);
-    ui.Loading = loading;
-    return ui;
 }
 
 } // namespace
@@ -167,9 +101,7 @@ void buildLevelScene(engine::World& world, const std::vector<LevelDesc>& levels)
     floor.add<engine::BoxCollider>().size = {board::kFloorWidth, 1, 4};
     floor.add<Floor>();
 
-    UI_Manager& ui = buildLevelScreen(world);
-    ui.GM = gm;
-    gm.ui = ui;
+    buildLevelScreen(world, gm);
 }
 
 } // namespace content

@@ -1,6 +1,8 @@
 #include "content/Scenes.h"
 
 #include "content/LevelScene.h"
+#include "content/MainMenuScene.h"
+#include "content/SplashScene.h"
 #include "content/level/LevelFile.h"
 #include "engine/app/Config.h"
 #include "engine/core/GameObject.h"
@@ -42,6 +44,8 @@ void buildDemo(engine::World& world) {
 
 std::vector<std::string> registerScenes(engine::World& world) {
     world.registerScene("Demo", buildDemo);
+    world.registerScene(kSplashScene, buildSplashScene);
+    world.registerScene(kMainMenuScene, buildMainMenuScene);
 
     std::vector<std::string> faults;
     // "LevelsDir" points a packaged build at its level files.
@@ -60,7 +64,7 @@ std::vector<std::string> registerScenes(engine::World& world) {
 }
 
 std::string firstScene() {
-    return kLevelScene;
+    return kSplashScene;
 }
 
 } // namespace content

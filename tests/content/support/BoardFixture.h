@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
 #include "game/Game_Manager.h"
+#include "game/Tutorial.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,9 @@ public:
                              [levels](engine::World& w) { content::buildLevelScene(w, levels); });
         world->loadSceneNow(content::kLevelScene);
         world->frame();
+        // The first level opens behind its how-to-play overlay; board tests play past it.
+        if (auto* overlay = world->find("TutorialOverlay"))
+            overlay->get<Tutorial>()->T_2();
     }
     void step(double dt = 1.0 / 60) {
         m_clock->advance(dt);

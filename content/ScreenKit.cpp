@@ -1,0 +1,159 @@
+#include "content/ScreenKit.h"
+
+#include "content/art/Models.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "screens/AudioManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace content::kit {
+
+namespace {
+
+uint8_t byte(float v) {
+    return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+engine::Color mix(engine::Color a, engine::Color b, float t) {
+    return engine::lerp(a, b, std::clamp(t, 0.f, 1.f));
+}
+
+// The clips live as long as the world: sounds are synthesised once, not at every load.
+struct ClipCache final : engine::Subsystem {
+    art::Clips clips = art::makeClips();
+};
+
+} // namespace
+
+engine::GameObject& node(engine::World& world, const std::string& name, engine::GameObject* parent,
+                         engine::Vec2 at) {
+    engine::GameObject& g = world.createObject(name, parent);
+    g.transform().setLocalPosition({at.x, at.y, 0});
+    return g;
+}
+
+engine::Image& box(engine::World& world, const std::string& name, engine::GameObject& parent,
+                   engine::Vec2 at, engine::Vec2 size, engine::Color colour, float radius) {
+    auto& image = node(world, name, &parent, at).add<engine::Image>();
+    image.size = size;
+    image.color = colour;
+    image.rounded = radius > 0;
+    image.cornerRadius = radius;
+    image.raycastTarget = false;
+    return image;
+}
+
+engine::Image& cover(engine::World& world, const std::string& name, engine::GameObject& parent,
+                     engine::Color colour) {
+    // Placed in canvas space whatever the parent's position is.
+    engine::Image& image = box(world, name, parent, {}, {1080, 1920}, colour, 0);
+    image.transform().setPosition({540, 960, 0});
+    image.raycastTarget = true;
+    return image;
+}
+
+engine::Text& label(engine::World& world, const std::string& name, engine::GameObject& parent,
+                    engine::Vec2 at, const std::string& text, float fontSize, engine::Color colour,
+                    bool bold) {
+    auto& t = node(world, name, &parent, at).add<engine::Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.size = {960, fontSize * 1.5f};
+    t.color = colour;
+    t.bold = bold;
+    t.raycastTarget = false;
+    return t;
+}
+
+engine::Button& button(engine::World& world, const std::string& name, engine::GameObject& parent,
+                       engine::Vec2 at, engine::Vec2 size, engine::Color colour,
+                       const std::string& text, float fontSize, std::function<void()> onClick) {
+    engine::GameObject& g = node(world, name, &parent, at);
+    auto& b = g.add<engine::Button>();
+    b.size = size;
+    // A darker lip under the face gives the button its depth.
+    box(world, "Lip", g, {0, 10}, size, art::shade(colour, 0.7f), size.y * 0.3f);
+    b.targetGraphic = box(world, "Face", g, {}, size, colour, size.y * 0.3f);
+    if (onClick)
+        b.addListener(std::move(onClick));
+    if (!text.empty())
+        label(world, "Label", g, {}, text, fontSize).size = size;
+    return b;
+}
+
+engine::Slider& bar(engine::World& world, const std::string& name, engine::GameObject& parent,
+                    engine::Vec2 at, engine::Vec2 size, engine::Color fill, bool handle) {
+    engine::GameObject& g = node(world, name, &parent, at);
+    auto& slider = g.add<engine::Slider>();
+    slider.size = size;
+    slider.interactable = handle;
+    slider.raycastTarget = handle;
+    box(world, "Track", g, {}, size, colour::track, size.y / 2);
+    engine::Image& f = box(world, "Fill", g, {}, size, fill, size.y / 2);
+    f.fill = engine::Image::Fill::Horizontal;
+    slider.fill = f;
+    if (handle) {
+        engine::Image& knob = box(world, "Handle", g, {size.x / 2, 0},
+                                  {size.y * 1.9f, size.y * 1.9f}, colour::white, size.y * 0.95f);
+        slider.handle = knob.gameObject();
+    }
+    return slider;
+}
+
+engine::Image& coin(engine::World& world, const std::string& name, engine::GameObject& parent,
+                    engine::Vec2 at, float diameter) {
+    engine::Image& image = box(world, name, parent, at, {diameter, diameter}, colour::white, 0);
+    image.sprite = discSprite(int(diameter), colour::gold, {0.85f, 0.55f, 0.08f, 1});
+    return image;
+}
+
+engine::Image& card(engine::World& world, const std::string& name, engine::GameObject& parent,
+                    engine::Vec2 at, engine::Vec2 size) {
+    box(world, name + "Shadow", parent, {at.x, at.y + 16}, size, {0, 0, 0, 0.28f}, 48);
+    engine::Image& c = box(world, name, parent, at, size, colour::card, 48);
+    c.raycastTarget = true;
+    return c;
+}
+
+void clickSound(engine::Button& button, AudioManager& am) {
+    engine::Ref<AudioManager> ref(am);
+    button.addListener([ref] { ref->ButtonFunc1(); });
+}
+
+std::shared_ptr<engine::Sprite> discSprite(int diameter, engine::Color face, engine::Color rim) {
+    const int n = std::max(8, diameter);
+    auto sprite = engine::Sprite::make(n, n);
+    const float r = float(n) / 2;
+    const engine::Color light = mix(face, colour::white, 0.55f);
+    for (int py = 0; py < n; ++py)
+        for (int px = 0; px < n; ++px) {
+            const float dx = float(px) + 0.5f - r, dy = float(py) + 0.5f - r;
+            const float d = std::sqrt(dx * dx + dy * dy) / r; // 0 centre, 1 edge
+            const float coverage = std::clamp((1 - d) * r, 0.f, 1.f);
+            engine::Color c = face;
+            if (d > 0.84f || (d > 0.6f && d < 0.67f))
+                c = rim;
+            else // lit from the top left
+                c = mix(face, light, (-dx - dy) / (2 * r) * 0.9f);
+            uint8_t* p = sprite->pixel(px, py);
+            p[0] = byte(c.r);
+            p[1] = byte(c.g);
+            p[2] = byte(c.b);
+            p[3] = byte(c.a * coverage);
+        }
+    return sprite;
+}
+
+const art::Clips& clips(engine::World& world) {
+    auto* cache = world.subsystem<ClipCache>();
+    if (!cache)
+        cache = &world.addSubsystem(std::make_unique<ClipCache>());
+    return cache->clips;
+}
+
+} // namespace content::kit

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "content/art/Clips.h"
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
+#include "engine/render/Sprite.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class Slider;
+class Text;
+} // namespace engine
+class AudioManager;
+
+// Widgets and colours shared by the splash, menu and level screens, so the three read as
+// one game. Positions are canvas reference pixels relative to the parent.
+namespace content::kit {
+
+namespace colour {
+inline constexpr engine::Color sky{0.25f, 0.55f, 0.72f, 1}; // screen backgrounds
+inline constexpr engine::Color skyDark{0.16f, 0.38f, 0.55f, 1};
+inline constexpr engine::Color card{0.99f, 0.95f, 0.86f, 1}; // panels
+inline constexpr engine::Color ink{0.33f, 0.2f, 0.12f, 1};   // text on cards
+inline constexpr engine::Color white{1, 1, 1, 1};
+inline constexpr engine::Color orange{0.98f, 0.58f, 0.16f, 1}; // the main action
+inline constexpr engine::Color green{0.35f, 0.74f, 0.29f, 1};  // go on / next
+inline constexpr engine::Color teal{0.15f, 0.62f, 0.66f, 1};   // secondary actions
+inline constexpr engine::Color purple{0.55f, 0.36f, 0.78f, 1}; // rewarded videos
+inline constexpr engine::Color red{0.86f, 0.3f, 0.26f, 1};
+inline constexpr engine::Color gold{1, 0.8f, 0.16f, 1};
+inline constexpr engine::Color hud{0.1f, 0.16f, 0.24f, 0.82f};    // bars over the board
+inline constexpr engine::Color dim{0.03f, 0.05f, 0.1f, 0.68f};    // behind a panel
+inline constexpr engine::Color track{0.23f, 0.17f, 0.12f, 0.35f}; // empty part of a bar
+} // namespace colour
+
+/// An empty object at `at` under `parent`.
+engine::GameObject& node(engine::World& world, const std::string& name, engine::GameObject* parent,
+                         engine::Vec2 at = {});
+/// A rounded box that catches no touches.
+engine::Image& box(engine::World& world, const std::string& name, engine::GameObject& parent,
+                   engine::Vec2 at, engine::Vec2 size, engine::Color colour, float radius = 28);
+/// A full-screen box (a dimmer or a screen background) that swallows touches.
+engine::Image& cover(engine::World& world, const std::string& name, engine::GameObject& parent,
+                     engine::Color colour);
+engine::Text& label(engine::World& world, const std::string& name, engine::GameObject& parent,
+                    engine::Vec2 at, const std::string& text, float fontSize,
+                    engine::Color colour = colour::white, bool bold = true);
+/// A rounded button with a text on it; `onClick` runs first among its listeners.
+engine::Button& button(engine::World& world, const std::string& name, engine::GameObject& parent,
+                       engine::Vec2 at, engine::Vec2 size, engine::Color colour,
+                       const std::string& text, float fontSize, std::function<void()> onClick);
+/// A bar with a track and a fill; a handle when `handle` is set (the music slider).
+engine::Slider& bar(engine::World& world, const std::string& name, engine::GameObject& parent,
+                    engine::Vec2 at, engine::Vec2 size, engine::Color fill, bool handle = false);
+/// A picture of a coin; `diameter` pixels across.
+engine::Image& coin(engine::World& world, const std::string& name, engine::GameObject& parent,
+                    engine::Vec2 at, float diameter);
+/// A card with a drop shadow, for panels.
+engine::Image& card(engine::World& world, const std::string& name, engine::GameObject& parent,
+                    engine::Vec2 at, engine::Vec2 size);
+
+/// The scene's click sound on every press of the button.
+void clickSound(engine::Button& button, AudioManager& am);
+
+/// A round, shaded disc sprite (coins, screw heads).
+std::shared_ptr<engine::Sprite> discSprite(int diameter, engine::Color face, engine::Color rim);
+
+/// The game's sounds, made once per world and kept for later scene loads.
+const art::Clips& clips(engine::World& world);
+
+} // namespace content::kit
