@@ -1,5 +1,7 @@
 #include "content/level/JsonFields.h"
 
+#include "engine/json/Json.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +9,9 @@
 namespace content {
 
 namespace {
+
+// A level file is a few kilobytes; anything near this is not a level.
+constexpr size_t kMaxLevelBytes = 1u << 20;
 
 // Accepts everything and keeps the first syntax error, for a message with line and column.
 struct ErrorCatcher final : nlohmann::json_sax<Json> {
@@ -47,6 +52,11 @@ int hexDigit(char c) {
 } // namespace
 
 std::optional<Json> JsonFields::parse(std::string_view text) {
+    // The parsed tree is copied and destroyed recursively: its depth must be bounded.
+    if (auto broken = engine::json::checkLimits(text, {kMaxLevelBytes, 64})) {
+        fail("", "refused: " + *broken);
+        return std::nullopt;
+    }
     Json doc = Json::parse(text, nullptr, false);
     if (!doc.is_discarded())
         return doc;

@@ -1,6 +1,7 @@
 #include "engine/app/Config.h"
 
 #include "engine/core/Log.h"
+#include "engine/json/Json.h"
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,11 @@ Config::Config(nlohmann::json object) {
 }
 
 std::unique_ptr<Config> Config::fromJson(std::string_view text, Log& log) {
+    // Bounded before parsing: the tree is copied and destroyed recursively.
+    if (auto broken = json::checkLimits(text)) {
+        log.error("Config: refused, " + *broken + "; using the built-in defaults");
+        return std::make_unique<Config>();
+    }
     // No exceptions from the parser: a bad file must not take the game down.
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded()) {

@@ -40,14 +40,18 @@ const nlohmann::json* member(const nlohmann::json& object, std::string_view key)
 
 } // namespace
 
+std::optional<std::string> checkLimits(std::string_view text, const Limits& limits) {
+    if (text.size() > limits.maxBytes)
+        return "the document is larger than " + std::to_string(limits.maxBytes) + " bytes";
+    if (nestingDepth(text, limits.maxDepth) > limits.maxDepth)
+        return "the document nests deeper than " + std::to_string(limits.maxDepth);
+    return std::nullopt;
+}
+
 Parsed parse(std::string_view text, const Limits& limits) {
     Parsed out;
-    if (text.size() > limits.maxBytes) {
-        out.error = "the document is larger than " + std::to_string(limits.maxBytes) + " bytes";
-        return out;
-    }
-    if (nestingDepth(text, limits.maxDepth) > limits.maxDepth) {
-        out.error = "the document nests deeper than " + std::to_string(limits.maxDepth);
+    if (auto broken = checkLimits(text, limits)) {
+        out.error = std::move(*broken);
         return out;
     }
     nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);

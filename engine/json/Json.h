@@ -21,6 +21,10 @@ struct Parsed {
     explicit operator bool() const { return value.has_value(); }
 };
 
+/// Why the text breaks the caps (its size first, then its nesting), or nothing when it keeps
+/// them. Cheap: one pass over the bytes, no parsing.
+std::optional<std::string> checkLimits(std::string_view text, const Limits& limits = {});
+
 /// Parses text; fails (with a reason) on malformed JSON, on text over the size cap and on
 /// nesting deeper than the depth cap, both checked before parsing.
 Parsed parse(std::string_view text, const Limits& limits = {});
