@@ -23,7 +23,11 @@ size_t HttpClient::writeBody(char* data, size_t size, size_t count, void* user) 
         request.m_capExceeded = true;
         return 0; // makes curl fail the transfer with a write error
     }
-    request.m_body.append(data, n);
+    // Grown by hand: doubling could reserve up to twice the cap for a body near it.
+    std::string& body = request.m_body;
+    if (body.size() + n > body.capacity())
+        body.reserve(std::min(request.m_cap, std::max(body.size() + n, 2 * body.capacity())));
+    body.append(data, n);
     return n;
 }
 
@@ -129,7 +133,7 @@ void HttpClient::complete(Transfer& t, int curlCode) {
     std::string error;
     if (r.m_capExceeded || curlCode == CURLE_FILESIZE_EXCEEDED) {
         error = "the response is larger than " + std::to_string(r.m_cap) + " bytes";
-        r.m_body.clear();
+        std::string().swap(r.m_body); // the refused part is let go now, not with the request
     } else if (curlCode != CURLE_OK) {
         error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(CURLcode(curlCode));
     } else if (status < 200 || status > 299) {

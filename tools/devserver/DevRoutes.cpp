@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -18,9 +19,16 @@ uint32_t seedOf(const std::string& id) {
     return uint32_t(std::hash<std::string>{}(id));
 }
 
+constexpr size_t kHugeBytes = 50u << 20;
+
+const std::string& hugeBlock() {
+    static const std::string block(64 * 1024, ' ');
+    return block;
+}
+
 void applyFault(DevServer& self, std::unique_lock<std::mutex>& lock,
                 std::condition_variable& release, const bool& stopping, Fault fault, int status,
-                Response& res) {
+                const std::string& path, Response& res) {
     switch (fault) {
     case Fault::Hang:
         release.wait_for(lock, std::chrono::seconds(60), [&] { return stopping; });
@@ -55,6 +63,43 @@ void applyFault(DevServer& self, std::unique_lock<std::mutex>& lock,
     case Fault::Empty:
         res.set_content("", "text/plain");
         return;
+    case Fault::Drip:
+        res.set_content_provider(
+            64, "application/json",
+            [mutex = lock.mutex(), &release, &stopping](size_t, size_t, httplib::DataSink& sink) {
+                std::unique_lock wait(*mutex);
+                if (release.wait_for(wait, std::chrono::seconds(1), [&] { return stopping; }))
+                    return false;
+                wait.unlock();
+                return sink.write("{", 1);
+            });
+        return;
+    case Fault::HugeSized:
+        res.set_content_provider(kHugeBytes, "application/json",
+                                 [](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     return sink.write(hugeBlock().data(),
+                                                       std::min(length, hugeBlock().size()));
+                                 });
+        return;
+    case Fault::HugeUnsized:
+        res.set_content_provider("application/json", [](size_t offset, httplib::DataSink& sink) {
+            if (offset >= kHugeBytes) {
+                sink.done();
+                return true;
+            }
+            return sink.write(hugeBlock().data(), hugeBlock().size());
+        });
+        return;
+    case Fault::RedirectLoop:
+        res.set_redirect(path);
+        return;
+    case Fault::RedirectToFile:
+        res.set_redirect("file:///etc/passwd");
+        return;
+    case Fault::Html:
+        res.set_content("<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>",
+                        "text/html");
+        return;
     case Fault::None:
         return;
     }
@@ -70,7 +115,7 @@ void installRoutes(DevServer& self, httplib::Server& server) {
         if (it == self.m_faults.end())
             return httplib::Server::HandlerResponse::Unhandled;
         applyFault(self, lock, self.m_release, self.m_stopping, it->second.fault, it->second.status,
-                   res);
+                   req.path, res);
         return httplib::Server::HandlerResponse::Handled;
     });
 

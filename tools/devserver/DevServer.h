@@ -21,11 +21,17 @@ namespace devserver {
 /// How a path can be told to misbehave.
 enum class Fault {
     None,
-    Hang,        ///< never answers until the server stops
-    ErrorStatus, ///< answers with the given status and a small JSON error body
-    Truncated,   ///< declares a length, sends half of it, closes the connection
-    Huge,        ///< streams a chunked body of 64 MiB
-    Empty,       ///< 200 with an empty body
+    Hang,           ///< never answers until the server stops
+    ErrorStatus,    ///< answers with the given status and a small JSON error body
+    Truncated,      ///< declares a length, sends half of it, closes the connection
+    Huge,           ///< streams a chunked body of 64 MiB
+    Empty,          ///< 200 with an empty body
+    Drip,           ///< declares 64 bytes and sends one a second
+    HugeSized,      ///< 50 MB with a declared length
+    HugeUnsized,    ///< 50 MB with neither a length nor chunks: the body ends when it closes
+    RedirectLoop,   ///< redirects to itself
+    RedirectToFile, ///< redirects to a file:// address
+    Html,           ///< 200 with an HTML page where JSON is expected
 };
 
 struct PromoApp {
