@@ -67,7 +67,7 @@ void buildHud(World& world, GameObject& canvas, UI_Manager& ui, AudioManager& am
         const int tier = kMarkers - i;
         const float x = kBarLeft + kBarWidth * (float(tier) - 0.5f) / kMarkers;
         engine::Image& marker =
-            kit::coin(world, "Marker" + std::to_string(tier), hud, {x, kBarY - 52}, 62);
+            kit::coin(world, "Marker" + std::to_string(tier), hud, {x, kBarY - 52}, 62, 192);
         kit::label(world, "Label", marker.gameObject(), {0, 96}, "", 30, colour::gold).size = {130,
                                                                                                44};
         ui.cashImg.emplace_back(marker);
@@ -190,8 +190,8 @@ void buildCashCanvas(World& world, UI_Manager& ui) {
     ui.cashCNVS = root.add<engine::Canvas>();
     ui.cashCNVS->sortingOrder = 1;
     GameObject& middle = kit::node(world, "Middle", &root, {540, 880});
-    engine::Image& glow = kit::box(world, "Highlight", middle, {}, {360, 360}, colour::white, 0);
-    glow.sprite = kit::discSprite(180, {1, 0.93f, 0.55f, 0.55f}, {1, 0.85f, 0.3f, 0.3f});
+    engine::Image& glow = kit::box(world, "Highlight", middle, {}, {520, 520}, colour::white, 0);
+    glow.sprite = kit::glowSprite(256, {1, 0.92f, 0.5f, 0.95f});
     glow.gameObject().setActive(false);
     ui.Middle = middle;
 }

@@ -108,7 +108,7 @@ void buildTutorial(World& world, GameObject& canvas, UI_Manager& ui, Game_Manage
     engine::Rect window{110, 520, 860, 760};
     if (auto* camera = engine::Camera::main(world)) {
         engine::Vec3 a = camera->worldToScreenPoint({-3.4f, 2.8f, 0});
-        engine::Vec3 b = camera->worldToScreenPoint({3.4f, -5.f, 0});
+        engine::Vec3 b = camera->worldToScreenPoint({3.4f, -4.8f, 0});
         window = {a.x, a.y, b.x - a.x, b.y - a.y};
     }
     GameObject& overlay = kit::node(world, "TutorialOverlay", &canvas);
@@ -121,13 +121,14 @@ void buildTutorial(World& world, GameObject& canvas, UI_Manager& ui, Game_Manage
              colour::dim, 0);
     kit::box(world, "Right", fade, {(right + 1080) / 2, window.y + window.h / 2},
              {1080 - right, window.h}, colour::dim, 0);
-    GameObject& card = kit::card(world, "Card", fade, {540, 1560}, {900, 420}).gameObject();
-    kit::label(world, "Title", card, {0, -135}, "HOW TO PLAY", 58, colour::orange);
-    engine::Text& text = kit::label(world, "Text", card, {0, -20},
+    // Below the board, clear of the level's own hint line.
+    GameObject& card = kit::card(world, "Card", fade, {540, 1745}, {940, 330}).gameObject();
+    kit::label(world, "Title", card, {0, -112}, "HOW TO PLAY", 54, colour::orange);
+    engine::Text& text = kit::label(world, "Text", card, {0, -30},
                                     "Take out the screws and let every plank fall.\n"
                                     "Tap a screw, then tap a free hole.",
-                                    38, colour::ink, false);
-    text.size = {820, 130};
+                                    34, colour::ink, false);
+    text.size = {880, 100};
 
     GameObject& outline = kit::node(world, "OutLine", &overlay);
     const float t = 10;
@@ -144,7 +145,7 @@ void buildTutorial(World& world, GameObject& canvas, UI_Manager& ui, Game_Manage
     tutorial.OutLine = outline;
     tutorial.Fade = fade;
     engine::Ref<Tutorial> ref(tutorial);
-    kit::button(world, "TutorialGotItBTN", card, {0, 120}, {420, 120}, colour::green, "GOT IT", 54,
+    kit::button(world, "TutorialGotItBTN", card, {0, 85}, {380, 104}, colour::green, "GOT IT", 50,
                 [ref] { ref->T_2(); });
 
     // No tools on the first level: its hints teach the screws alone.

@@ -81,7 +81,7 @@ void buildLinks(World& world, GameObject& panel, MainMenu& menu, AudioManager& a
                                 44, [self] { self->RateUsFunc(); }),
                     am);
     kit::clickSound(kit::button(world, "MoreBTN", panel, {540, 1760}, size, colour::purple,
-                                "MORE GAMES", 40, [self] { self->MoreFunc(); }),
+                                "MORE GAMES", 36, [self] { self->MoreFunc(); }),
                     am);
     kit::clickSound(kit::button(world, "LinkBTN", panel, {880, 1760}, size, colour::skyDark,
                                 "PRIVACY", 40, [self, privacy] { self->Link(privacy); }),
@@ -103,8 +103,8 @@ void buildMainMenuScene(World& world) {
     kit::box(world, "Board", panel, {540, 640}, {900, 760}, colour::skyDark, 60);
     plank(world, panel, {470, 420}, 640, {0.85f, 0.6f, 0.36f, 1});
     plank(world, panel, {600, 880}, 560, {0.76f, 0.5f, 0.3f, 1});
-    kit::label(world, "TitleShadow", panel, {548, 638}, "TARVELO", 170, {0, 0, 0, 0.3f});
-    kit::label(world, "Title", panel, {540, 630}, "TARVELO", 170);
+    kit::label(world, "TitleShadow", panel, {548, 638}, "TARVELO", 150, {0, 0, 0, 0.3f});
+    kit::label(world, "Title", panel, {540, 630}, "TARVELO", 150);
     kit::label(world, "Subtitle", panel, {540, 750}, "SCREW PUZZLE", 56, colour::gold);
 
     GameObject& coins =

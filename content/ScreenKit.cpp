@@ -106,9 +106,10 @@ engine::Slider& bar(engine::World& world, const std::string& name, engine::GameO
 }
 
 engine::Image& coin(engine::World& world, const std::string& name, engine::GameObject& parent,
-                    engine::Vec2 at, float diameter) {
+                    engine::Vec2 at, float diameter, int pixels) {
     engine::Image& image = box(world, name, parent, at, {diameter, diameter}, colour::white, 0);
-    image.sprite = discSprite(int(diameter), colour::gold, {0.85f, 0.55f, 0.08f, 1});
+    image.sprite =
+        discSprite(pixels > 0 ? pixels : int(diameter), colour::gold, {0.85f, 0.55f, 0.08f, 1});
     return image;
 }
 
@@ -145,6 +146,23 @@ std::shared_ptr<engine::Sprite> discSprite(int diameter, engine::Color face, eng
             p[1] = byte(c.g);
             p[2] = byte(c.b);
             p[3] = byte(c.a * coverage);
+        }
+    return sprite;
+}
+
+std::shared_ptr<engine::Sprite> glowSprite(int diameter, engine::Color colour) {
+    const int n = std::max(8, diameter);
+    auto sprite = engine::Sprite::make(n, n);
+    const float r = float(n) / 2;
+    for (int py = 0; py < n; ++py)
+        for (int px = 0; px < n; ++px) {
+            const float dx = float(px) + 0.5f - r, dy = float(py) + 0.5f - r;
+            const float d = std::min(1.f, std::sqrt(dx * dx + dy * dy) / r);
+            uint8_t* p = sprite->pixel(px, py);
+            p[0] = byte(colour.r);
+            p[1] = byte(colour.g);
+            p[2] = byte(colour.b);
+            p[3] = byte(colour.a * (1 - d) * (1 - d));
         }
     return sprite;
 }

@@ -58,9 +58,10 @@ engine::Button& button(engine::World& world, const std::string& name, engine::Ga
 /// A bar with a track and a fill; a handle when `handle` is set (the music slider).
 engine::Slider& bar(engine::World& world, const std::string& name, engine::GameObject& parent,
                     engine::Vec2 at, engine::Vec2 size, engine::Color fill, bool handle = false);
-/// A picture of a coin; `diameter` pixels across.
+/// A picture of a coin; `diameter` pixels across, drawn from a sprite of `pixels` (0: the
+/// diameter) so a coin that grows stays sharp.
 engine::Image& coin(engine::World& world, const std::string& name, engine::GameObject& parent,
-                    engine::Vec2 at, float diameter);
+                    engine::Vec2 at, float diameter, int pixels = 0);
 /// A card with a drop shadow, for panels.
 engine::Image& card(engine::World& world, const std::string& name, engine::GameObject& parent,
                     engine::Vec2 at, engine::Vec2 size);
@@ -70,6 +71,9 @@ void clickSound(engine::Button& button, AudioManager& am);
 
 /// A round, shaded disc sprite (coins, screw heads).
 std::shared_ptr<engine::Sprite> discSprite(int diameter, engine::Color face, engine::Color rim);
+
+/// A soft round glow, opaque in the middle and fading to nothing at the edge.
+std::shared_ptr<engine::Sprite> glowSprite(int diameter, engine::Color colour);
 
 /// The game's sounds, made once per world and kept for later scene loads.
 const art::Clips& clips(engine::World& world);

@@ -41,6 +41,8 @@ void UI_Manager::OnEnable() {
 void UI_Manager::Start() {
     TimeSlider->setMaxValue(GM->levelinfo->RewardTime);
     TimeSlider->setValue(TimeSlider->maxValue());
+    // The full time shows from the start, also while a tutorial overlay holds the timer.
+    DisplayTime(TimeSlider->value());
     labelMarkers();
     setUpTools();
     startCoroutine(StatusCheck());
