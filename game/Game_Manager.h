@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace engine {
+class Animator;
 class AudioSource;
 class Camera;
 struct Material;
@@ -53,9 +54,11 @@ public:
     std::int32_t priceBomb = 0;
     engine::Ref<engine::GameObject> BombTransform; // where the tools appear
     engine::Ref<engine::GameObject> Hammer;
-    bool isHammer = false; // the hammer waits for its target
+    engine::Ref<engine::Animator> hammerAnim; // flag "CutterWork"
+    bool isHammer = false;                    // the hammer waits for its target
     std::int32_t priceHammer = 0;
     engine::Ref<engine::GameObject> drill;
+    engine::Ref<engine::Animator> drillAnim; // flag "DrillWork"
     engine::Prefab BoltPrefeb;
     std::shared_ptr<engine::Material> FakeBoltsMat;
     std::int32_t priceNewBolt = 0;

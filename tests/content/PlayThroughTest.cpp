@@ -49,6 +49,8 @@ TEST_P(PlayThrough, WinsByTaps) {
         tap(m.screw);
         ASSERT_EQ(gm().Screw.getOrNull(), &object(m.screw)) << m.screw << " was not lifted";
         run(m.pause);
+        if (&m == &solution.moves.back() && broken() == target)
+            break; // the last plank is down: the won level takes no more taps
         tap(m.hole);
         auto& screw = component<Screw>(m.screw);
         ASSERT_EQ(screw.bolt.getOrNull(), &component<Bolt>(m.hole))
