@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,6 +215,31 @@ void BM_StepRawBullet(benchmark::State& state) {
     state.counters["active"] = active;
 }
 
+// Both boards stepped in turn in one loop, so load from elsewhere on the machine weighs on
+// both alike; the counters give each one's mean step and their ratio.
+void BM_OursOverRaw(benchmark::State& state) {
+    OurBoard ours(int(state.range(0)), state.range(1) != 0);
+    RawBoard raw(int(state.range(0)), state.range(1) != 0);
+    for (int i = 0; i < 250; ++i) {
+        ours.physics->fixedStep(0.02f);
+        raw.dynamics.stepSimulation(0.02f, 0);
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration inOurs{}, inRaw{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        ours.physics->fixedStep(0.02f);
+        auto t1 = Clock::now();
+        raw.dynamics.stepSimulation(0.02f, 0);
+        inRaw += Clock::now() - t1;
+        inOurs += t1 - t0;
+    }
+    double n = double(state.iterations());
+    state.counters["ours_us"] = std::chrono::duration<double, std::micro>(inOurs).count() / n;
+    state.counters["raw_us"] = std::chrono::duration<double, std::micro>(inRaw).count() / n;
+    state.counters["ratio"] = double(inOurs.count()) / double(inRaw.count());
+}
+
 void BM_MaskedRaycast(benchmark::State& state) {
     OurBoard b(16, true);
     for (int i = 0; i < 250; ++i)
@@ -228,6 +254,7 @@ void BM_MaskedRaycast(benchmark::State& state) {
 
 BENCHMARK(BM_StepOurs)->ArgsProduct({{4, 16}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepRawBullet)->ArgsProduct({{4, 16}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursOverRaw)->ArgsProduct({{4, 16}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MaskedRaycast)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -50,6 +50,20 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> m_owned;
 };
 
+/// Separating directions found for pieces of one pair of shapes, tried first next time:
+/// from one step to the next they usually still separate.
+struct AxisCache {
+    std::vector<std::pair<const btCollisionShape*, btVector3>> axes;
+    const btVector3* find(const btCollisionShape* piece) const {
+        for (auto& [s, axis] : axes)
+            if (s == piece)
+                return &axis;
+        return nullptr;
+    }
+    void put(const btCollisionShape* piece, const btVector3& axis);
+    void drop(const btCollisionShape* piece);
+};
+
 struct Collider::Body {
     Collider* collider = nullptr;
     PhysicsWorld::Impl* impl = nullptr;
@@ -69,6 +83,8 @@ struct Collider::Body {
         const btCollisionObject* other;
         int64_t when;
         bool overlap;
+        bool seen;
+        AxisCache axes;
     };
     std::vector<Tested> tested;
     int64_t moved = 0;
@@ -151,9 +167,11 @@ struct PhysicsWorld::Impl {
 };
 
 enum class ShapeOverlap { No, Yes, Unknown };
+
 /// Whether two placed shapes overlap; Unknown when a triangle mesh is involved.
 ShapeOverlap shapesOverlap(const btCollisionShape& a, const btTransform& ta,
-                           const btCollisionShape& b, const btTransform& tb);
+                           const btCollisionShape& b, const btTransform& tb,
+                           AxisCache* cache = nullptr);
 
 /// The nearest Rigidbody on this object or above it whose body is in a physics world.
 Rigidbody* bodyFor(const GameObject& object);

@@ -219,35 +219,37 @@ void PhysicsWorld::Impl::reportStep() {
         for (auto& p : placed)
             if (TestAabbAgainstAabb2(box.m_aabbMin, box.m_aabbMax, p.lo, p.hi))
                 candidates.push_back(p.body);
-        std::vector<Collider::Body::Tested> tested;
         std::vector<Collider*> found;
+        for (auto& e : b.tested)
+            e.seen = false;
         for (const btCollisionObject* o : candidates) {
             Collider* c = colliderOf(o);
             if (!c || c->isTrigger || &c->gameObject() == &t->gameObject())
                 continue;
-            auto old = std::find_if(b.tested.begin(), b.tested.end(),
-                                    [&](auto& e) { return e.other == o; });
-            bool overlap;
-            if (old != b.tested.end() && old->when >= b.moved && old->when >= lastMoved(*o)) {
-                overlap = old->overlap;
-                tested.push_back(*old);
-            } else {
+            auto e = std::find_if(b.tested.begin(), b.tested.end(),
+                                  [&](auto& x) { return x.other == o; });
+            if (e == b.tested.end()) {
+                b.tested.push_back({o, -1, false, false, {}});
+                e = b.tested.end() - 1;
+            }
+            e->seen = true;
+            if (e->when < b.moved || e->when < lastMoved(*o)) {
                 ShapeOverlap quick =
                     shapesOverlap(*self.getCollisionShape(), self.getWorldTransform(),
-                                  *o->getCollisionShape(), o->getWorldTransform());
+                                  *o->getCollisionShape(), o->getWorldTransform(), &e->axes);
                 if (quick == ShapeOverlap::Unknown) {
                     PenetrationCallback test;
                     dynamics.contactPairTest(&self, const_cast<btCollisionObject*>(o), test);
-                    overlap = test.overlap;
+                    e->overlap = test.overlap;
                 } else {
-                    overlap = quick == ShapeOverlap::Yes;
+                    e->overlap = quick == ShapeOverlap::Yes;
                 }
-                tested.push_back({o, moveClock, overlap});
+                e->when = moveClock;
             }
-            if (overlap && std::find(found.begin(), found.end(), c) == found.end())
+            if (e->overlap && std::find(found.begin(), found.end(), c) == found.end())
                 found.push_back(c);
         }
-        b.tested = std::move(tested);
+        std::erase_if(b.tested, [](auto& x) { return !x.seen; });
         for (auto& old : b.overlaps)
             if (Collider* o = old.getOrNull();
                 o && std::find(found.begin(), found.end(), o) == found.end())
