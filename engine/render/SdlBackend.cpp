@@ -56,6 +56,7 @@ RenderSystem::Backend::Backend(Log& l, const RenderOptions& options) : log(l) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name)
         name = info.name;
+    software = name == "software";
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     log.info("Render: " + std::string(driver ? driver : "?") + " video, " + name + " renderer");
 }
@@ -168,10 +169,21 @@ bool RenderSystem::Backend::drawQuad(SDL_Texture* tex, const SDL_Vertex* v, cons
     }
     if (same(b.position.x, d.position.x) && same(b.position.y, d.position.y))
         return false; // both triangles on one side of the diagonal
-    SDL_FRect dst{l, t, r - l, btm - t};
+    // Edges snapped to whole pixels, each rounded once, so neighbouring quads (a sliced
+    // panel) meet without a seam.
+    float L = std::round(l), T = std::round(t);
+    SDL_FRect dst{L, T, std::round(r) - L, std::round(btm) - T};
+    if (dst.w <= 0 || dst.h <= 0)
+        return true;
     if (!tex) {
+        // An opaque fill needs no blending, and the software renderer then just stores.
+        bool opaque = a.color.a == 255;
+        if (opaque)
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, a.color.r, a.color.g, a.color.b, a.color.a);
         SDL_RenderFillRectF(renderer, &dst);
+        if (opaque)
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         return true;
     }
     if (u1 <= u0 || v1 <= v0)

@@ -30,6 +30,44 @@ static int nextPow2(float v) {
     return p;
 }
 
+template <class Project>
+bool ShapeRenderer::drawSliced(BoardDrawContext& ctx, const BakedShape& baked, Color c,
+                               const Project& project) {
+    // A plain panel (a backdrop) facing the camera: only its rim needs the baked picture
+    // for the rounded, smoothed edge; the middle is one flat quad, which is far cheaper to
+    // fill than a stretched picture (the software renderer spends most of a frame on those).
+    const float ts = (baked.max.x - baked.min.x) / float(std::max(1, baked.fill->width));
+    const float inset = std::max(shape.radius, 0.f) + 3 * ts;
+    Vec2 lo, hi;
+    shape.bounds(lo, hi);
+    if (hi.x - lo.x <= 2 * inset + ts || hi.y - lo.y <= 2 * inset + ts)
+        return false;
+    const float xs[4] = {baked.min.x, lo.x + inset, hi.x - inset, baked.max.x};
+    const float ys[4] = {baked.max.y, hi.y - inset, lo.y + inset, baked.min.y};
+    const float w = baked.max.x - baked.min.x, h = baked.max.y - baked.min.y;
+    DrawVertex verts[16];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            Vec3 p = project({xs[i], ys[j]});
+            verts[j * 4 + i] =
+                makeVertex({p.x, p.y}, c, {(xs[i] - baked.min.x) / w, (baked.max.y - ys[j]) / h});
+        }
+    int rim[48], centre[6];
+    int* out = rim;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            int k = j * 4 + i;
+            int* dst = (i == 1 && j == 1) ? centre : out;
+            const int quad[6] = {k, k + 1, k + 5, k, k + 5, k + 4};
+            std::copy(quad, quad + 6, dst);
+            if (dst == out)
+                out += 6;
+        }
+    ctx.list.addTriangles(baked.fill, verts, rim);
+    ctx.list.addTriangles(nullptr, verts, centre);
+    return true;
+}
+
 void ShapeRenderer::drawBoard(BoardDrawContext& ctx) {
     Color fillColor = drawColor();
     bool outline = outlineWidth > 0 && outlineColor.a > 0;
@@ -64,6 +102,9 @@ void ShapeRenderer::drawBoard(BoardDrawContext& ctx) {
     Vec3 normal = t.transformDirection({0, 0, 1});
     Vec3 view = cam.transform().transformDirection({0, 0, 1});
     int n = std::fabs(dot(normal.normalized(), view.normalized())) > 0.999f ? 1 : 6;
+    if (n == 1 && shape.kind == Shape::Kind::RoundedRect && shape.openings.empty() && !texture &&
+        !outline && drawSliced(ctx, baked, fillColor, project))
+        return;
     std::vector<DrawVertex> verts;
     std::vector<int> idx;
     verts.reserve(size_t((n + 1) * (n + 1)));

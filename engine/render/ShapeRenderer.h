@@ -38,6 +38,10 @@ public:
     void drawBoard(BoardDrawContext& ctx) override;
 
 private:
+    template <class Project>
+    bool drawSliced(BoardDrawContext& ctx, const BakedShape& baked, Color c,
+                    const Project& project);
+
     std::shared_ptr<const BakedShape> m_baked;
     int m_texels = 0;
 };

@@ -91,6 +91,11 @@ TEST_F(RenderScreenshot, OffscreenFrameShowsShapesAndWidgetsWhereTheyBelong) {
     cam.transform().setPosition({0, 0, -10});
     cam.add<Camera>().background = {0, 0, 0, 1};
     // At distance 10 with a 60 degree field of view one unit is about 166 reference px.
+    auto& backdrop = world->createObject("backdrop"); // a plain panel behind the board
+    backdrop.transform().setPosition({0, 0, 1});
+    auto& panel = backdrop.add<ShapeRenderer>();
+    panel.shape = Shape::roundedRect({5, 6}, 1);
+    panel.color = {0.2f, 0.2f, 0.6f, 1};
     auto& plank = world->createObject("plank");
     auto& wood = plank.add<ShapeRenderer>();
     wood.shape = Shape::roundedRect({4, 2}, 0.2f, {{{1, 0}, 0.4f}}); // an opening right of centre
@@ -132,9 +137,24 @@ TEST_F(RenderScreenshot, OffscreenFrameShowsShapesAndWidgetsWhereTheyBelong) {
 
     const float u = 166.3f; // reference px per unit at the board
     EXPECT_TRUE(near(sample(s, {540 - u, 960}), {51, 230, 51}, "screw head"));
-    EXPECT_TRUE(near(sample(s, {540 + u, 960}), {0, 0, 0}, "through the plank's opening"));
+    EXPECT_TRUE(
+        near(sample(s, {540 + u, 960}), {51, 51, 153}, "the panel through the plank's opening"));
     EXPECT_TRUE(near(sample(s, {540, 960 - 0.5f * u}), {230, 128, 26}, "plank"));
-    EXPECT_TRUE(near(sample(s, {540, 300}), {0, 0, 0}, "background above the plank"));
+    EXPECT_TRUE(near(sample(s, {540, 300}), {0, 0, 0}, "background above the panel"));
+    const float d = 1.1f; // units from the panel's middle (at 1.1 x distance: smaller)
+    EXPECT_TRUE(near(sample(s, {540, 960 + 2.2f * u / d}), {51, 51, 153}, "panel"));
+    for (Vec2 p : {Vec2{2.3f, 0}, Vec2{0, 2.8f}, Vec2{-2.3f, -1.5f}, Vec2{1.2f, -2.8f}})
+        EXPECT_TRUE(near(sample(s, {540 + p.x * u / d, 960 - p.y * u / d}), {51, 51, 153},
+                         "panel near its straight edges"));
+    // Scans across the panel find no seam where its pieces meet.
+    int seams = 0;
+    for (float x = -2.3f; x <= 2.3f; x += 0.01f)
+        seams += !near(sample(s, {540 + x * u / d, 960 + 2.2f * u / d}), {51, 51, 153}, "row");
+    for (float y = 1.3f; y <= 2.8f; y += 0.01f)
+        seams += !near(sample(s, {540, 960 - y * u / d}), {51, 51, 153}, "column");
+    EXPECT_EQ(seams, 0);
+    EXPECT_TRUE(near(sample(s, {540 - 2.45f * u / d, 960 - 2.95f * u / d}), {0, 0, 0},
+                     "outside the panel's rounded corner"));
     EXPECT_TRUE(near(sample(s, {300, 200}), {26, 51, 255}, "filled part of the bar"));
     EXPECT_TRUE(near(sample(s, {800, 200}), {0, 0, 0}, "unfilled part of the bar"));
 
