@@ -9,10 +9,12 @@
 #include "engine/app/Config.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/net/Url.h"
 #include "engine/store/Store.h"
 #include "services/ServiceHosts.h"
 #include "services/analytics/GoogleAnalytics.h"
 #include "services/crosspromo/CrossPromoController.h"
+#include "services/crosspromo/Utils.h"
 
 using Slot = IH_AdsManager::Slot;
 
@@ -149,6 +151,12 @@ void AddsCalling::MoreGames() {
 
 void AddsCalling::openStorePage() {
     auto& app = engine::AppInfo::of(world());
+    // The id names a store page: only the package-identifier form may reach an address.
+    if (!Utils::isValidAppId(app.packageId())) {
+        log().warning("Store page not opened: \"" + engine::url::escapeQueryValue(app.packageId()) +
+                      "\" is not a package identifier");
+        return;
+    }
     app.openUrl(ServiceHosts::storePageUrl(engine::Config::of(world()), app.packageId()));
 }
 

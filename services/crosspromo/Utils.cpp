@@ -58,17 +58,26 @@ std::shared_ptr<engine::Sprite> Utils::GetPromoSprite(engine::World& world, InHo
 }
 
 bool Utils::isValidAppId(const std::string& id) {
-    if (id.empty() || id.size() > 128 || id.front() == '.' || id.back() == '.')
+    // Android's form: two or more segments, each a letter followed by letters, digits or "_".
+    if (id.empty() || id.size() > 128)
         return false;
-    char previous = 0;
+    size_t segments = 0;
+    bool segmentStart = true;
     for (char c : id) {
-        bool word =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!word && !(c == '.' && previous != '.'))
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        bool word = letter || (c >= '0' && c <= '9') || c == '_';
+        if (c == '.') {
+            if (segmentStart)
+                return false;
+            segmentStart = true;
+        } else if (segmentStart ? !letter : !word) {
             return false;
-        previous = c;
+        } else if (segmentStart) {
+            segmentStart = false;
+            ++segments;
+        }
     }
-    return true;
+    return !segmentStart && segments >= 2;
 }
 
 bool Utils::looksLikePicture(const std::string& bytes) {

@@ -36,7 +36,8 @@ public:
     static std::shared_ptr<engine::Sprite> GetPromoSprite(engine::World& world, InHouse kind,
                                                           const std::string& id);
 
-    /// Letters, digits and "_" in non-empty segments joined by ".", at most 128 characters.
+    /// A package identifier: two or more segments joined by ".", each a letter followed by
+    /// letters, digits and "_"; at most 128 characters.
     static bool isValidAppId(const std::string& id);
     /// Has the header of a PNG or JPEG of a size the decoder accepts.
     static bool looksLikePicture(const std::string& bytes);
