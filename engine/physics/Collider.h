@@ -13,19 +13,26 @@ namespace engine {
 class PhysicsWorld;
 class Rigidbody;
 
-/// A collision shape on a scene object. Without a Rigidbody on its object it is static
-/// and follows the object's transform before every physics step. Turning the component
-/// off (setEnabled(false)) or deactivating the object removes it from the physics scene;
-/// overlapping triggers then report exit.
+/// A collision shape on a scene object, scaled by the object's world scale. A solid
+/// collider joins the body of the nearest Rigidbody on its object or above it, keeping the
+/// place it had in that body when the body was built; without one it is static and
+/// follows the object's transform before every step (waking the bodies around it when it
+/// moves, turns off or goes away). Triggers never join a body: they follow their transform
+/// too, after the bodies have moved. Turning the component off or deactivating the object
+/// removes it from the physics scene; overlapping triggers then report exit at once.
+/// Needs a PhysicsWorld in the world when enabled; without one it logs an error and stays
+/// out of physics.
 class Collider : public Component {
 public:
     explicit Collider(GameObject& owner);
     ~Collider() override;
 
+    /// Read when the collider is enabled.
     bool isTrigger = false;
+    /// Offset of the shape in the object's frame, read when the shape is built.
     Vec3 center{};
 
-    /// Rebuilds the shape after a size change made while the collider is live.
+    /// Rebuilds the shape after a size or centre change made while the collider is live.
     void shapeChanged();
     /// The Rigidbody whose body this collider is part of; nullptr while static.
     Rigidbody* attachedRigidbody() const;
@@ -77,8 +84,10 @@ public:
     std::unique_ptr<btCollisionShape> makeShape() const override;
 };
 
-/// Plank shape: an outline extruded along Z with round openings, decomposed into convex
-/// pieces (boxes plus a ring of hulls around each opening).
+/// Plank shape: an outline extruded along Z (centred on the object) with round openings,
+/// decomposed into convex pieces: boxes or hulls for the solid between the openings and a
+/// ring of `ringSegments` hulls around each opening. An opening is a polygon around its
+/// circle, never smaller than it. Collision margin 0.005.
 class ConcaveCollider final : public Collider {
 public:
     using Collider::Collider;

@@ -32,9 +32,13 @@ struct Collision {
     Vec3 point;
 };
 
-/// The physics scene over Bullet. Steps in the fixed step, then reports first contacts
-/// (OnCollisionEnter), trigger stay (OnTriggerStay) and trigger exit (OnTriggerExit) to every
-/// component of both objects.
+/// The physics scene over Bullet; add it before building scenes. Steps in the fixed step,
+/// then reports to every enabled component of both objects (an exception in one is logged
+/// and the rest go on): OnCollisionEnter when a pair starts touching, again only after it
+/// stayed apart for 3 steps; OnTriggerStay every step for each solid collider really
+/// overlapping a trigger (shapes, not bounds) where the trigger or the collider moves with
+/// a Rigidbody; OnTriggerExit when that ends, also by a collider turned off, deactivated or
+/// destroyed. A body of several colliders reports its first one as the collider.
 class PhysicsWorld final : public Subsystem {
 public:
     explicit PhysicsWorld(World& world);
@@ -43,7 +47,8 @@ public:
     Vec3 gravity{0, -9.81f, 0};
 
     /// Returns the nearest hit, or nothing when no collider on a layer in `layerMask`
-    /// lies within maxDistance. Triggers are hit too.
+    /// lies within maxDistance. Triggers are hit too. Layers and static colliders moved
+    /// since the last step count at once.
     std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, uint32_t layerMask);
     void fixedStep(float dt) override;
 

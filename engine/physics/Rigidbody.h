@@ -7,8 +7,11 @@
 
 namespace engine {
 
-/// Makes the object's colliders dynamic: the physics step moves the object. Added and
-/// removed at run time; removing it leaves static colliders again.
+/// Makes the solid colliders of the object and its children dynamic: after each step the
+/// object's transform (in its parent's frame) takes the body's place, and moving the object
+/// from code moves the body. Added and removed at run time; removing it leaves static
+/// colliders again. Fields may change at any time and count from the next step; the body
+/// rests once it moves slower than 0.02 (units and radians per second) for 2 s.
 class Rigidbody final : public Component {
 public:
     explicit Rigidbody(GameObject& owner);
@@ -18,13 +21,14 @@ public:
     bool useGravity = true;
     Vec3 linearFactor{1, 1, 1};
     Vec3 angularFactor{1, 1, 1};
-    float drag = 0.f;
-    float angularDrag = 0.05f;
+    float drag = 0.f;          ///< linear damping, 0..1
+    float angularDrag = 0.05f; ///< angular damping, 0..1
 
     /// Zero while the body is not in a physics world.
     Vec3 velocity() const;
     /// Before the body joins a physics world the velocity is kept and applied on joining.
     void setVelocity(Vec3 v);
+    /// Radians per second about each world axis.
     Vec3 angularVelocity() const;
     /// Wakes the body if the physics engine put it to sleep.
     void wakeUp();
