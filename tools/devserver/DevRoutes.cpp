@@ -111,6 +111,10 @@ void installRoutes(DevServer& self, httplib::Server& server) {
     server.set_pre_routing_handler([&self](const Request& req, Response& res) {
         std::unique_lock lock(self.m_mutex);
         self.m_requests.push_back(req.path);
+        std::string raw = req.target;
+        for (const auto& [name, value] : req.headers)
+            raw += "\n" + name + ": " + value;
+        self.m_raw.push_back(std::move(raw));
         auto it = self.m_faults.find(req.path);
         if (it == self.m_faults.end())
             return httplib::Server::HandlerResponse::Unhandled;

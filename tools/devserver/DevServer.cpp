@@ -110,6 +110,11 @@ std::vector<std::string> DevServer::requestLog() const {
     return m_requests;
 }
 
+std::vector<std::string> DevServer::rawRequests() const {
+    std::lock_guard lock(m_mutex);
+    return m_raw;
+}
+
 std::string DevServer::descriptorText() const {
     if (m_descriptor)
         return *m_descriptor;

@@ -80,6 +80,8 @@ public:
     /// How many requests reached `path` (query excluded).
     int requests(const std::string& path) const;
     std::vector<std::string> requestLog() const;
+    /// Every request as it arrived: its target (path and query), then its header lines.
+    std::vector<std::string> rawRequests() const;
 
     /// Every host setting of the game pointed at this server, as config keys.
     nlohmann::json hostSettings() const;
@@ -107,6 +109,7 @@ private:
     std::map<std::string, FaultPlan> m_faults;
     std::vector<std::string> m_hits;
     std::vector<std::string> m_requests;
+    std::vector<std::string> m_raw;
     std::filesystem::path m_hitLog;
 };
 
