@@ -1,8 +1,10 @@
 #include "PhysicsFixture.h"
 
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsInternal.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace engine;
 using enginetest::PhysicsRecorder;
@@ -51,14 +53,36 @@ TEST_F(PhysicsPlank, TwoScrewsHoldItStill) {
     EXPECT_NEAR(angleZ(p), 0, 0.5f);
 }
 
-TEST_F(PhysicsPlank, RemovingAScrewWakesTheSleepingPlank) {
-    auto& p = plank({0, 0, 0});
-    screw({-1.1f, 0, 0});
-    auto& right = screw({1.1f, 0, 0});
-    steps(250); // long enough for Bullet to put the resting plank to sleep
-    world->destroy(right);
-    steps(50);
-    EXPECT_LT(angleZ(p), -20.f);
+TEST_F(PhysicsPlank, ASleepingPlankWakesWhenAScrewLetsGo) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& screw, World&)> letGo;
+    };
+    const Case cases[] = {
+        {"destroyed", [](GameObject& s, World& w) { w.destroy(s); }},
+        {"turned off", [](GameObject& s, World&) { s.get<Collider>()->setEnabled(false); }},
+        {"deactivated", [](GameObject& s, World&) { s.setActive(false); }},
+        {"moved out by code",
+         [](GameObject& s, World&) {
+             s.transform().setPosition({9, 9, 0});
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& p = plank({0, 0, 0});
+        auto& left = screw({-1.1f, 0, 0});
+        auto& right = screw({1.1f, 0, 0});
+        std::vector<Ref<GameObject>> made{p, left, right}; // a case may destroy one
+        steps(250); // long enough for Bullet to put the resting plank to sleep
+        ASSERT_FALSE(p.get<Rigidbody>()->state()->body->isActive());
+        c.letGo(right, *world);
+        steps(50);
+        EXPECT_LT(angleZ(p), -20.f);
+        for (auto& g : made)
+            if (g)
+                world->destroy(*g);
+        steps(1);
+    }
 }
 
 TEST_F(PhysicsPlank, FloorContactReportedOnceThenAgainAfterABounce) {
