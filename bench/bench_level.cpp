@@ -1,4 +1,4 @@
-// Level start of the level scene (scene build to the end of the first frame) for the largest
+// Level start of the level scene (scene load to the end of the first frame) for the largest
 // shipped level, and the frame cost (physics and game logic, headless) of that level at rest
 // and while its planks fall.
 
@@ -70,17 +70,14 @@ struct Board {
     }
 };
 
+// One iteration: the level scene loads (the previous one is torn down, as on restart or
+// next) and runs its first frame. The world's start-up work (sound synthesis) is done once,
+// before, as the app does it once per run.
 void BM_LevelStart(benchmark::State& state) {
-    levels();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto board = std::make_unique<Board>();
-        state.ResumeTiming();
-        board->start();
-        state.PauseTiming();
-        board.reset();
-        state.ResumeTiming();
-    }
+    Board board;
+    board.start();
+    for (auto _ : state)
+        board.start();
 }
 BENCHMARK(BM_LevelStart)->Unit(benchmark::kMillisecond);
 
