@@ -109,6 +109,17 @@ struct Rigidbody::State {
     int64_t moved = 0;
 };
 
+using ColliderPair = std::pair<Ref<Collider>, Ref<Collider>>;
+
+struct ContactEnter {
+    Ref<Collider> a, b;
+    Vec3 point;
+};
+
+/// Sends OnTriggerStay or OnTriggerExit to the components of both objects.
+void deliverTrigger(Collider& trigger, Collider& other, bool exit);
+void deliverEnter(const ContactEnter& e);
+
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld& owner);
     ~Impl();
@@ -135,7 +146,7 @@ struct PhysicsWorld::Impl {
     void touched(const btCollisionObject& object);
     int64_t lastMoved(const btCollisionObject& object) const;
 
-    // Registration (PhysicsBodies.cpp).
+    // Registration (PhysicsColliders.cpp, PhysicsBodies.cpp).
     void addCollider(Collider& c);
     void removeCollider(Collider& c, bool report);
     void rebuildCollider(Collider& c);
@@ -157,9 +168,12 @@ struct PhysicsWorld::Impl {
     void applyProperties(Rigidbody& rb, bool force = false);
     void wakeAround(const btCollisionObject& object);
 
-    // Reports (PhysicsReports.cpp).
+    // Reports (PhysicsContacts.cpp, PhysicsTriggers.cpp).
     void forgetPairs(const btCollisionObject* object);
+    void collectEnters(std::vector<ContactEnter>& enters);
+    void collectTriggerEvents(std::vector<ColliderPair>& stays, std::vector<ColliderPair>& exits);
     void reportStep();
+    /// Reports exit, at once, for every overlap the collider takes part in.
     void exitOverlapsOf(Collider& c);
 
     /// The collider a Bullet object (and compound child index, or -1) stands for.

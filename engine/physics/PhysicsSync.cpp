@@ -24,6 +24,22 @@ constexpr float kWakeSlack = 0.05f;
 
 } // namespace
 
+void PhysicsWorld::Impl::touched(const btCollisionObject& object) {
+    if (object.getUserIndex() == kColliderObject) {
+        auto& b = *static_cast<Collider::Body*>(object.getUserPointer());
+        b.moved = ++moveClock;
+    } else if (object.getUserIndex() == kRigidBodyObject)
+        static_cast<Rigidbody*>(object.getUserPointer())->state()->moved = ++moveClock;
+}
+
+int64_t PhysicsWorld::Impl::lastMoved(const btCollisionObject& object) const {
+    if (object.getUserIndex() == kColliderObject)
+        return static_cast<Collider::Body*>(object.getUserPointer())->moved;
+    if (object.getUserIndex() == kRigidBodyObject)
+        return static_cast<Rigidbody*>(object.getUserPointer())->state()->moved;
+    return 0;
+}
+
 void PhysicsWorld::Impl::wakeAround(const btCollisionObject& object) {
     btVector3 lo, hi;
     object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
