@@ -1,7 +1,16 @@
-# The hardening program's soak strengths (CTest label "slow"; CI runs them too) and what it
-# runs: the tarvelo executable, for the whole-game runs.
+# The hardening program's extras: the tarvelo executable for the whole-game runs, libfiu for
+# the injected I/O errors (Debian: fiu-utils, libfiu-dev), and the soak strengths under the
+# CTest label "slow", which CI runs too.
 if(TARGET tests_hardening)
   if(TARGET tarvelo)
     add_dependencies(tests_hardening tarvelo)
   endif()
+  find_library(FIU_LIBRARY fiu)
+  if(FIU_LIBRARY)
+    target_link_libraries(tests_hardening PRIVATE ${FIU_LIBRARY})
+  endif()
+  add_test(NAME StoreKill.SigkillSoak COMMAND tests_hardening --gtest_filter=StoreKill.*)
+  set_tests_properties(StoreKill.SigkillSoak PROPERTIES
+    LABELS slow ENVIRONMENT "TARVELO_HARDEN_KILLS=200;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
+    TIMEOUT 1200)
 endif()
