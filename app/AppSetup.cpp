@@ -81,10 +81,15 @@ void App::buildWorld() {
 
 std::optional<int> App::loadFirstScene() {
     engine::World& w = *m_world;
-    if (m_scenes.registerScenes)
+    if (m_scenes.registerScenes) {
         m_scenes.registerScenes(w);
-    else
-        content::registerScenes(w);
+    } else if (auto faults = content::registerScenes(w); !faults.empty()) {
+        // A broken level file is a fault of the build: refuse to start rather than play it.
+        for (const std::string& fault : faults)
+            m_err << "tarvelo: " << fault << "\n";
+        m_err << "tarvelo: the level files have faults; not starting\n";
+        return 1;
+    }
     const std::string first =
         m_scenes.firstScene.empty() ? content::firstScene() : m_scenes.firstScene;
     if (!w.hasScene(first)) {
