@@ -36,6 +36,6 @@ inline constexpr float kBoardBottom = -8.5f;
 // own hole on screen, and near enough for the touch ray's 60 units to reach every hole.
 inline constexpr float kCameraZ = -50.f;
 inline constexpr float kCameraFieldOfView = 22.2f; // shows y -9.8 to 9.8 at the board
-inline constexpr float kLockZ = kFrontZ - 0.4f; // in front of every plank, so it drops freely
+inline constexpr float kLockZ = kFrontZ - 0.4f;    // in front of every plank, so it drops freely
 
 } // namespace content::board

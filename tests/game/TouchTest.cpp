@@ -93,7 +93,6 @@ TEST_F(Touches, LiftingAnotherScrewSendsTheFirstBackWithItsHoleStillSelected) {
     run(1.5);
     engine::Vec3 back = object("lone").transform().position();
     EXPECT_NEAR((back - seat).length(), 0, 1e-3);
-
 }
 
 TEST_F(Touches, AHoleTappedWithNoScrewLiftedDoesNothing) {
