@@ -2,6 +2,7 @@
 
 #include "content/AdObject.h"
 #include "content/MainMenuScene.h"
+#include "content/ServiceObjects.h"
 #include "content/ScreenKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -28,6 +29,7 @@ void buildSplashScene(engine::World& world) {
     music.add<Bgmusic>();
 
     buildAdObject(world);
+    buildServiceObjects(world);
 
     engine::GameObject& canvas = world.createObject("Canvas");
     canvas.add<engine::Canvas>();

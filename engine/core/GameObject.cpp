@@ -96,6 +96,8 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::parentChanged(bool wasActiveInHierarchy) {
+    if (GameObject* parent = parentObject(); parent && parent->m_scene != m_scene)
+        m_world.moveToScene(*this, *parent->m_scene);
     if (wasActiveInHierarchy != activeInHierarchy())
         propagate(m_world, *this);
 }

@@ -52,6 +52,14 @@ void World::switchScene() {
         s->sceneUnloading();
     for (auto* root : m_active->roots())
         destroyNow(*root);
+    // Whatever is left hangs under an object of another scene; it goes with this scene.
+    while (!m_active->m_objects.empty()) {
+        GameObject& left = *m_active->m_objects.front();
+        if (left.m_destroying)
+            m_active->m_objects.erase(m_active->m_objects.begin());
+        else
+            destroyNow(left);
+    }
     m_active = std::make_unique<Scene>(name);
     compactRegistry();
     auto builder = m_sceneBuilders.find(name)->second;
@@ -123,21 +131,25 @@ void World::dontDestroyOnLoad(GameObject& object) {
     GameObject* root = &object;
     while (root->parentObject())
         root = root->parentObject();
-    if (&root->scene() == m_persistent.get())
-        return;
+    moveToScene(*root, *m_persistent);
+}
+
+void World::moveToScene(GameObject& object, Scene& scene) {
     std::vector<GameObject*> subtree;
     std::function<void(GameObject&)> collect = [&](GameObject& g) {
         subtree.push_back(&g);
         for (auto* c : g.transform().children())
             collect(c->gameObject());
     };
-    collect(*root);
+    collect(object);
     for (auto* g : subtree) {
+        if (g->m_scene == &scene)
+            continue;
         auto& from = g->m_scene->m_objects;
         auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == g; });
-        m_persistent->m_objects.push_back(std::move(*it));
+        scene.m_objects.push_back(std::move(*it));
         from.erase(it);
-        g->m_scene = m_persistent.get();
+        g->m_scene = &scene;
     }
 }
 

@@ -95,6 +95,8 @@ public:
     void destroy(GameObject& object, float delay = 0);
     void destroy(Component& component);
     void dontDestroyOnLoad(GameObject& object);
+    /// Moves the object and its children into `scene` (a child follows its parent's scene).
+    void moveToScene(GameObject& object, Scene& scene);
     /// First active object with this name, or nullptr.
     GameObject* find(std::string_view name) const;
     GameObject* findWithTag(std::string_view tag) const;

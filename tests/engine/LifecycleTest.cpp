@@ -157,6 +157,27 @@ TEST_F(Lifecycle, ScenesDestroyEverythingButKeptObjects) {
     EXPECT_TRUE(world->log().contains("Scene \"nope\" is not registered", LogLevel::Error));
 }
 
+TEST_F(Lifecycle, AChildFollowsItsParentAcrossSceneLoads) {
+    std::vector<std::string> ev;
+    world->registerScene("A", [&](World& w) {
+        auto& kept = w.createObject("kept");
+        w.dontDestroyOnLoad(kept);
+        // Built in scene A, then hung under the kept object: it must live on with it.
+        auto& child = w.createObject("child");
+        child.add<Recorder>(ev, "child");
+        child.transform().setParent(&kept.transform());
+    });
+    world->registerScene("B", [](World&) {});
+    world->loadSceneNow("A");
+    step();
+    world->loadScene("B");
+    step();
+    step();
+    ASSERT_NE(world->find("child"), nullptr);
+    EXPECT_EQ(&world->find("child")->scene(), &world->persistentScene());
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "child:OnDestroy"), 0);
+}
+
 TEST_F(Lifecycle, FindSkipsInactiveAndTagSearch) {
     auto& a = world->createObject("same");
     a.tag = "Nut";
