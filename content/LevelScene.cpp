@@ -1,6 +1,9 @@
 #include "content/LevelScene.h"
 
 #include "content/LevelScreen.h"
+#include "content/ScreenKit.h"
+#include "content/art/Clips.h"
+#include "content/art/Wood.h"
 
 #include "content/level/BoardGeometry.h"
 #include "content/level/LevelBuilder.h"
@@ -79,7 +82,12 @@ void buildLevelScene(engine::World& world, const std::vector<LevelDesc>& levels)
     gm.ToolParticle = world.createObject("ToolParticle");
     gm.ToolParticle->setActive(false);
 
+    const art::Clips& clips = kit::clips(world);
+    gm.ScrewIn->clip = clips.screwIn;
+    gm.ScrewOut->clip = clips.screwOut;
     BoardAssets assets;
+    assets.breakClip = clips.plankBreak;
+    assets.woodTexture = art::makeWoodTexture();
     assets.fakeBoltMaterial = std::make_shared<engine::Material>();
     assets.fakeBoltMaterial->color = {1, 0, 0, 1};
     gm.FakeBoltsMat = assets.fakeBoltMaterial;

@@ -1,5 +1,6 @@
 #include "content/level/BoardParts.h"
 
+#include "content/art/Models.h"
 #include "content/level/BoardGeometry.h"
 #include "content/level/LevelSchema.h"
 #include "engine/audio/AudioSource.h"
@@ -122,11 +123,7 @@ engine::GameObject& buildScrew(engine::World& world, const LevelDesc& level, Bol
 
     engine::GameObject& cap = world.createObject("Head", &shaft);
     cap.transform().setLocalPosition({0, 0, board::kHeadZ});
-    auto& capLook = look(cap, engine::Shape::circle(board::kHeadRadius), kSteel);
-    capLook.outlineWidth = 0.04f;
-    capLook.outlineColor = shade(kSteel, 0.5f);
-    engine::GameObject& slot = world.createObject("Slot", &cap);
-    look(slot, engine::Shape::roundedRect({0.4f, 0.08f}, 0.03f), shade(kSteel, 0.35f)).sortBias = 1;
+    art::buildScrewHead(cap, board::kHeadRadius, kSteel);
     return screw;
 }
 
