@@ -1,0 +1,376 @@
+#include "tools/levelcheck/BoardModel.h"
+
+#include "content/level/BoardGeometry.h"
+
+#include <bit>
+#include <cmath>
+
+namespace levelcheck {
+
+using engine::Vec2;
+namespace board = content::board;
+
+namespace {
+
+// How far a falling plank may drift sideways: little from hanging at rest, more from
+// anywhere in a swing that met something on its way.
+constexpr float kCalmDrift = 0.6f;
+constexpr float kWildDrift = 1.0f;
+// Closer than this to its centre of mass, a screw lets the plank turn any way.
+constexpr float kBalanced = 0.25f;
+// Poses of a swing are sampled this far apart (radians); the slack covers between them.
+constexpr float kSweepStep = 0.13f;
+constexpr float kSweepSlack = 0.05f;
+// Half the width of the plank's material around the opening it hung from: falling, it
+// sweeps at least this strip below the screw.
+constexpr float kRimHalfWidth = 0.3f;
+
+std::uint64_t bit(int i) {
+    return std::uint64_t(1) << i;
+}
+
+float sensorRadius(const content::HoleDesc& h) {
+    return h.sensor * 0.7072f; // the square's half diagonal
+}
+
+} // namespace
+
+std::string State::key() const {
+    std::string k(sizeof screws + planks.size() * 2 + 1, '\0');
+    for (size_t i = 0; i < sizeof screws; ++i)
+        k[i] = char((screws >> (8 * i)) & 0xff);
+    for (size_t i = 0; i < planks.size(); ++i) {
+        k[sizeof screws + 2 * i] = char(planks[i].kind | (planks[i].disturbed ? 0x10 : 0));
+        k[sizeof screws + 2 * i + 1] = char(planks[i].opening);
+    }
+    k.back() = keyDelivered ? 1 : 0;
+    return k;
+}
+
+BoardModel::BoardModel(const content::LevelDesc& level) : m_level(level) {
+    const auto& holes = m_level.holes;
+    for (size_t h = 0; h < holes.size(); ++h)
+        if (holes[h].locked)
+            m_locked |= bit(int(h));
+    for (const auto& s : m_level.screws)
+        m_startScrews |= bit(holeIndex(s.hole));
+
+    auto holesTouching = [&](const Region& r, bool sensors) {
+        std::uint64_t mask = 0;
+        for (size_t h = 0; h < holes.size(); ++h)
+            if (touches(r, holes[h].position,
+                        sensors ? sensorRadius(holes[h]) : board::kShaftRadius))
+                mask |= bit(int(h));
+        return mask;
+    };
+    // Straight down from where the plank hangs, spreading sideways the farther it falls.
+    auto fallFrom = [&](const Region& from, float drift) {
+        Fall f;
+        float left = 1e9f, right = -1e9f, top = -1e9f;
+        for (const Hull& h : from)
+            for (Vec2 p : h.points) {
+                left = std::min(left, p.x - h.radius);
+                right = std::max(right, p.x + h.radius);
+                top = std::max(top, p.y + h.radius);
+            }
+        f.corridor = {Hull{{{left - drift, board::kFloorY},
+                            {right + drift, board::kFloorY},
+                            {right, top},
+                            {left, top}},
+                           0}};
+        f.cover = holesTouching(f.corridor, true);
+        f.screws = holesTouching(f.corridor, false);
+        return f;
+    };
+
+    for (const content::PlankDesc& desc : m_level.planks) {
+        Plank& p = m_planks.emplace_back();
+        p.depth = desc.depth;
+        // The plank hangs on its screws with the play of its openings; at the start pose it
+        // may sit that far off in any direction.
+        const float play = desc.openingRadius - board::kShaftRadius + 0.02f;
+        Hull outline = plankHull(desc);
+        outline.radius += play;
+        p.footprint = {outline};
+        for (size_t h = 0; h < holes.size(); ++h) {
+            float rs = sensorRadius(holes[h]);
+            if (plankDistance(desc, holes[h].position) >= rs + play)
+                continue;
+            bool inOpening = false;
+            for (const std::string& id : desc.openings) {
+                Vec2 centre = m_level.hole(id)->position;
+                if ((holes[h].position - centre).length() + rs + play <= desc.openingRadius)
+                    inOpening = true;
+            }
+            if (!inOpening)
+                p.fixedCover |= bit(int(h));
+        }
+        const Vec2 centroid = plankCentroid(desc);
+        for (const std::string& id : desc.openings) {
+            int hole = holeIndex(id);
+            p.openings.push_back(hole);
+            p.openingMask |= bit(hole);
+            const Vec2 pivot = holes[size_t(hole)].position;
+            Swing& s = p.swings.emplace_back();
+            // The turn that brings the centre of mass straight below the screw; a plank
+            // hung near its centre may turn any way.
+            Vec2 arm = centroid - pivot;
+            float from = -engine::kPi, to = engine::kPi, hang = 0;
+            if (arm.length() >= kBalanced) {
+                hang = std::remainder(-engine::kPi / 2 - std::atan2(arm.y, arm.x), 2 * engine::kPi);
+                from = std::min(0.f, 2 * hang);
+                to = std::max(0.f, 2 * hang);
+            }
+            // Hanging, the plank rests on the screw with the top of its opening: it turns
+            // about a point the opening's play below the screw.
+            Hull bare = plankHull(desc);
+            bare.points = rotated(bare, pivot, 0).points;
+            for (Vec2& pt : bare.points)
+                pt.y -= play;
+            bare.radius += kSweepSlack;
+            const Vec2 turn = pivot - Vec2{0, play};
+            int steps = std::max(1, int(std::ceil((to - from) / kSweepStep)));
+            for (int k = 0; k <= steps; ++k)
+                s.sector.push_back(
+                    rotated(bare, turn, from + (to - from) * float(k) / float(steps)));
+            s.sectorCover = holesTouching(s.sector, true);
+            s.sectorScrews = holesTouching(s.sector, false) & ~bit(hole);
+            Region hanging =
+                arm.length() >= kBalanced ? Region{rotated(bare, turn, hang)} : s.sector;
+            s.calm = fallFrom(hanging, kCalmDrift);
+            s.wild = fallFrom(s.sector, kWildDrift);
+            if (m_level.key) {
+                const auto& k = *m_level.key;
+                float kx0 = k.position.x - k.size.x / 2, kx1 = k.position.x + k.size.x / 2;
+                float ktop = k.position.y + k.size.y / 2;
+                s.hitsKey = arm.length() >= kBalanced && kx0 < pivot.x + kRimHalfWidth &&
+                            kx1 > pivot.x - kRimHalfWidth && ktop < pivot.y;
+            }
+        }
+    }
+    // Swings and falls meet other planks only within their own depth.
+    for (size_t i = 0; i < m_planks.size(); ++i) {
+        Plank& p = m_planks[i];
+        p.meets.resize(p.swings.size());
+        for (size_t j = 0; j < p.swings.size(); ++j) {
+            const Region* mine[3] = {&p.swings[j].sector, &p.swings[j].calm.corridor,
+                                     &p.swings[j].wild.corridor};
+            for (int region = 0; region < 3; ++region) {
+                auto& table = p.meets[j][size_t(region)];
+                table.resize(m_planks.size());
+                for (size_t q = 0; q < m_planks.size(); ++q) {
+                    const Plank& other = m_planks[q];
+                    if (q == i || other.depth != p.depth)
+                        continue;
+                    std::vector<bool>& slots = table[q];
+                    slots.push_back(touches(*mine[region], other.footprint));
+                    for (const Swing& s : other.swings)
+                        slots.push_back(touches(*mine[region], s.sector));
+                    for (const Swing& s : other.swings)
+                        slots.push_back(touches(*mine[region], s.calm.corridor));
+                    for (const Swing& s : other.swings)
+                        slots.push_back(touches(*mine[region], s.wild.corridor));
+                }
+            }
+        }
+    }
+}
+
+int BoardModel::holeIndex(const std::string& id) const {
+    for (size_t h = 0; h < m_level.holes.size(); ++h)
+        if (m_level.holes[h].id == id)
+            return int(h);
+    return -1;
+}
+
+State BoardModel::start() const {
+    State s;
+    s.screws = m_startScrews;
+    for (const Plank& p : m_planks) {
+        PlankState st;
+        int held = std::popcount(s.screws & p.openingMask);
+        if (held == 1) {
+            st.kind = PlankState::Swinging;
+            for (size_t j = 0; j < p.openings.size(); ++j)
+                if (s.screws & bit(p.openings[j]))
+                    st.opening = std::uint8_t(j);
+        } else if (held == 0) {
+            st.kind = PlankState::Loose; // a fault the checks report; the search starts anyway
+        }
+        s.planks.push_back(st);
+    }
+    settle(s, nullptr);
+    return s;
+}
+
+bool BoardModel::won(const State& s) const {
+    for (const PlankState& p : s.planks)
+        if (p.kind != PlankState::Gone)
+            return false;
+    return true;
+}
+
+int BoardModel::brokenCount(const State& s) const {
+    int n = 0;
+    for (const PlankState& p : s.planks)
+        n += p.kind == PlankState::Gone;
+    return n;
+}
+
+int BoardModel::slotOf(const Plank& p, PlankState st) {
+    int n = int(p.swings.size());
+    switch (st.kind) {
+    case PlankState::Fixed:
+        return 0;
+    case PlankState::Swinging:
+        return 1 + st.opening;
+    case PlankState::Loose:
+        return 1 + (st.disturbed ? 2 : 1) * n + st.opening;
+    case PlankState::Gone:
+        break;
+    }
+    return -1;
+}
+
+bool BoardModel::meetsAnything(const State& s, std::uint64_t screws, int plank, int opening,
+                               int region) const {
+    const Plank& p = m_planks[size_t(plank)];
+    if (s.screws & screws)
+        return true;
+    const auto& table = p.meets[size_t(opening)][size_t(region)];
+    for (size_t q = 0; q < m_planks.size(); ++q) {
+        if (table[q].empty() || s.planks[q].kind == PlankState::Gone)
+            continue;
+        if (table[q][size_t(slotOf(m_planks[q], s.planks[q]))])
+            return true;
+    }
+    return false;
+}
+
+void BoardModel::settle(State& s, std::vector<std::pair<int, int>>* fell) const {
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t i = 0; i < m_planks.size(); ++i) {
+            const Plank& p = m_planks[i];
+            PlankState& st = s.planks[i];
+            if (st.kind == PlankState::Gone)
+                continue;
+            if (st.kind == PlankState::Fixed) {
+                if (std::popcount(s.screws & p.openingMask) >= 2)
+                    continue;
+                // Down to one screw: it swings from now on, even if screws come back.
+                st.kind = PlankState::Swinging;
+                for (size_t j = 0; j < p.openings.size(); ++j)
+                    if (s.screws & bit(p.openings[j]))
+                        st.opening = std::uint8_t(j);
+                changed = true;
+            }
+            const Swing& swing = p.swings[st.opening];
+            if (st.kind == PlankState::Swinging && !st.disturbed &&
+                meetsAnything(s, swing.sectorScrews, int(i), st.opening, 0)) {
+                st.disturbed = true;
+                changed = true;
+            }
+            if (st.kind == PlankState::Swinging && (s.screws & bit(p.openings[st.opening])))
+                continue;
+            const Fall& fall = st.disturbed ? swing.wild : swing.calm;
+            bool wasSwinging = st.kind == PlankState::Swinging;
+            if (meetsAnything(s, fall.screws, int(i), st.opening, st.disturbed ? 2 : 1)) {
+                changed |= wasSwinging;
+                st.kind = PlankState::Loose;
+                continue;
+            }
+            // Only a fall straight from the screw surely reaches the key.
+            if (wasSwinging && !st.disturbed && swing.hitsKey)
+                s.keyDelivered = true;
+            if (fell)
+                fell->emplace_back(int(i), st.disturbed ? 1 : 0);
+            st.kind = PlankState::Gone;
+            changed = true;
+        }
+    }
+}
+
+std::uint64_t BoardModel::coverOf(int plank, PlankState st) const {
+    const Plank& p = m_planks[size_t(plank)];
+    switch (st.kind) {
+    case PlankState::Fixed:
+        return p.fixedCover;
+    case PlankState::Swinging:
+        return p.swings[st.opening].sectorCover;
+    case PlankState::Loose:
+        return st.disturbed ? p.swings[st.opening].wild.cover : p.swings[st.opening].calm.cover;
+    case PlankState::Gone:
+        break;
+    }
+    return 0;
+}
+
+std::uint64_t BoardModel::covered(const State& s) const {
+    std::uint64_t mask = 0;
+    for (size_t i = 0; i < m_planks.size(); ++i)
+        mask |= coverOf(int(i), s.planks[i]);
+    return mask;
+}
+
+std::vector<std::pair<Move, State>> BoardModel::successors(const State& s) const {
+    std::vector<std::pair<Move, State>> out;
+    const std::uint64_t all =
+        m_level.holes.size() >= 64 ? ~std::uint64_t(0) : bit(int(m_level.holes.size())) - 1;
+    for (int a = 0; a < int(m_level.holes.size()); ++a) {
+        if (!(s.screws & bit(a)))
+            continue;
+        // While the screw is out, whatever it alone held swings or falls.
+        State mid = s;
+        mid.screws &= ~bit(a);
+        settle(mid, nullptr);
+        // A hole that planks falling now pass over is taken only once they have broken:
+        // the replay waits for that (see dropped()).
+        std::uint64_t blocked = mid.screws | covered(mid);
+        if (won(mid)) {
+            out.emplace_back(Move{a, -1}, mid);
+            continue;
+        }
+        if (!mid.keyDelivered)
+            blocked |= m_locked;
+        std::uint64_t open = all & ~blocked;
+        for (int b = 0; b < int(m_level.holes.size()); ++b) {
+            if (!(open & bit(b)))
+                continue;
+            State next = mid;
+            next.screws |= bit(b);
+            out.emplace_back(Move{a, b}, std::move(next));
+        }
+    }
+    return out;
+}
+
+std::optional<State> BoardModel::apply(const State& s, Move m) const {
+    for (auto& [move, next] : successors(s))
+        if (move == m)
+            return next;
+    return std::nullopt;
+}
+
+BoardModel::Drop BoardModel::dropped(const State& s, int hole) const {
+    State mid = s;
+    mid.screws &= ~bit(hole);
+    std::vector<std::pair<int, int>> fell;
+    settle(mid, &fell);
+    Drop out;
+    for (auto [plank, wild] : fell) {
+        out.planks.push_back(plank);
+        const Swing& swing = m_planks[size_t(plank)].swings[mid.planks[size_t(plank)].opening];
+        out.cover |= wild ? swing.wild.cover : swing.calm.cover;
+    }
+    return out;
+}
+
+State BoardModel::bomb(const State& s, int hole) const {
+    State next = s;
+    next.screws &= ~bit(hole);
+    settle(next, nullptr);
+    return next;
+}
+
+} // namespace levelcheck

@@ -1,0 +1,347 @@
+#include "tools/levelcheck/Checker.h"
+
+#include "tools/levelcheck/LevelChecks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace levelcheck {
+
+namespace {
+
+std::vector<std::filesystem::path> levelFiles(const std::filesystem::path& dir,
+                                              std::vector<content::LevelError>& faults) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.starts_with("level_") && name.ends_with(".json"))
+            files.push_back(it->path());
+    }
+    if (ec || files.empty())
+        faults.push_back(
+            {dir.filename().string(), "all levels", "",
+             ec ? "cannot read the folder: " + ec.message() : "no level_*.json files"});
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string readFile(const std::filesystem::path& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ok = bool(in);
+    return text.str();
+}
+
+void fault(LevelReport& r, std::string field, std::string message) {
+    r.faults.push_back(
+        {r.file, "level " + std::to_string(r.number), std::move(field), std::move(message)});
+}
+
+void solveLevel(LevelReport& r, size_t maxStates) {
+    const content::LevelDesc& level = *r.level;
+    BoardModel model(level);
+    r.solution = solve(model, maxStates);
+    r.solved = true;
+    if (!r.solution.found) {
+        fault(r, "",
+              r.solution.exhaustive
+                  ? "cannot be won without tools: none of the " +
+                        std::to_string(r.solution.states) +
+                        " board states it can reach has every plank broken"
+                  : "no win found within " + std::to_string(r.solution.states) + " board states");
+        return;
+    }
+    // Names of the moves: follow each screw from its start hole.
+    std::map<int, std::string> screwAt;
+    for (const auto& s : level.screws)
+        screwAt[model.holeIndex(s.hole)] = s.id;
+    for (const Move& m : r.solution.moves) {
+        std::string screw = screwAt[m.from];
+        screwAt.erase(m.from);
+        if (m.to < 0) {
+            r.moveNames.push_back(screw + " -> out");
+            continue;
+        }
+        screwAt[m.to] = screw;
+        r.moveNames.push_back(screw + " -> " + level.holes[size_t(m.to)].id);
+    }
+    r.score = difficulty(r.solution);
+
+    // The bomb tutorial: whichever screw the player blows away first, the board stays
+    // winnable by taps.
+    if (level.hints && level.hints->name == "-Lvl_2-") {
+        State start = model.start();
+        for (const auto& s : level.screws) {
+            Solution after =
+                solveFrom(model, model.bomb(start, model.holeIndex(s.hole)), maxStates);
+            if (!after.found)
+                fault(r, "levelinfo.Tutorial",
+                      "the bomb on screw \"" + s.id + "\" leaves the level unwinnable");
+        }
+    }
+}
+
+ReplayPlan planFor(const LevelReport& r, const std::vector<content::LevelDesc>& levels,
+                   size_t index) {
+    ReplayPlan plan;
+    plan.levels = levels;
+    plan.index = index;
+    const content::LevelDesc& level = *r.level;
+    for (size_t k = 0; k < r.solution.moves.size(); ++k) {
+        const Move& m = r.solution.moves[k];
+        ReplayStep step;
+        step.screw = r.moveNames[k].substr(0, r.moveNames[k].find(' '));
+        if (m.to >= 0)
+            step.hole = level.holes[size_t(m.to)].id;
+        const BoardModel::Drop& drop = r.solution.dropped[k];
+        for (int p : drop.planks)
+            step.drops.push_back(level.planks[size_t(p)].id);
+        // Into a hole that this lift's planks fall past only once they have broken.
+        bool under = m.to >= 0 && (drop.cover >> m.to) & 1;
+        step.brokenBefore = under    ? r.solution.brokenAfter[k]
+                            : k == 0 ? 0
+                                     : r.solution.brokenAfter[k - 1];
+        plan.steps.push_back(step);
+    }
+    return plan;
+}
+
+// Runs the replays in child processes, at most `jobs` at once: the game's single
+// instances allow one level per process.
+std::vector<ReplayResult> runReplays(const std::vector<ReplayPlan>& plans, int jobs) {
+    std::vector<ReplayResult> results(plans.size());
+    if (jobs <= 1 && plans.size() <= 1) {
+        for (size_t i = 0; i < plans.size(); ++i)
+            results[i] = replayLevel(plans[i]);
+        return results;
+    }
+    auto scratch =
+        std::filesystem::temp_directory_path() / ("levelcheck-run-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch);
+    std::map<pid_t, size_t> running;
+    size_t next = 0;
+    auto outFile = [&](size_t i) { return scratch / ("replay-" + std::to_string(i) + ".txt"); };
+    auto errFile = [&](size_t i) { return scratch / ("replay-" + std::to_string(i) + ".log"); };
+    while (next < plans.size() || !running.empty()) {
+        while (next < plans.size() && int(running.size()) < std::max(1, jobs)) {
+            std::fflush(nullptr);
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                int log = ::open(errFile(next).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (log >= 0)
+                    ::dup2(log, 2);
+                std::string text = serialize(replayLevel(plans[next]));
+                std::ofstream(outFile(next), std::ios::binary) << text;
+                std::fflush(nullptr);
+                ::_exit(0);
+            }
+            if (pid < 0) {
+                results[next].faults.push_back("the replay process could not start");
+                ++next;
+                continue;
+            }
+            running[pid] = next++;
+        }
+        int status = 0;
+        pid_t done = ::waitpid(-1, &status, 0);
+        if (done < 0)
+            break;
+        auto it = running.find(done);
+        if (it == running.end())
+            continue;
+        size_t i = it->second;
+        running.erase(it);
+        bool ok = false;
+        std::string text = readFile(outFile(i), ok);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok) {
+            results[i] = deserialize(text);
+        } else {
+            bool logged = false;
+            std::string log = readFile(errFile(i), logged);
+            if (log.size() > 2000)
+                log = "..." + log.substr(log.size() - 2000);
+            results[i].faults.push_back(std::string("the replay crashed (") +
+                                        (WIFSIGNALED(status)
+                                             ? "signal " + std::to_string(WTERMSIG(status))
+                                             : "status " + std::to_string(WEXITSTATUS(status))) +
+                                        "): " + log);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    return results;
+}
+
+void judgeReplay(LevelReport& r) {
+    const ReplayResult& replay = *r.replay;
+    for (const auto& f : replay.faults)
+        fault(r, "", "replay: " + f);
+    if (!replay.won)
+        return;
+    const double time = r.level->RewardTime;
+    const double good = replay.seconds + kThinkSeconds * double(r.solution.moves.size());
+    char text[200];
+    if (replay.tier != 5) {
+        std::snprintf(text, sizeof text, "the replay won in %.1f s but only in reward tier %d",
+                      replay.seconds, replay.tier);
+        fault(r, "levelinfo.RewardTime", text);
+    } else if (good > 0.2 * time) {
+        std::snprintf(text, sizeof text,
+                      "%g s is short: a good player (%.1f s) misses the top tier, which needs "
+                      "at least %.0f s",
+                      time, good, std::ceil(good * 5));
+        fault(r, "levelinfo.RewardTime", text);
+    } else if (kSlowFactor * good < 0.8 * time) {
+        std::snprintf(text, sizeof text,
+                      "%g s is long: a slow player (%.1f s) still earns more than the lowest "
+                      "tier; at most %.0f s",
+                      time, kSlowFactor * good, std::floor(kSlowFactor * good / 0.8));
+        fault(r, "levelinfo.RewardTime", text);
+    }
+}
+
+} // namespace
+
+double difficulty(const Solution& s) {
+    if (!s.found)
+        return 0;
+    return double(s.moves.size()) * std::log2(1 + s.branching) * (1 + 2 * s.deadEnds);
+}
+
+CheckReport checkFolder(const CheckOptions& options) {
+    CheckReport report;
+    std::vector<content::LevelError> folderFaults;
+    std::vector<std::filesystem::path> files = levelFiles(options.dir, folderFaults);
+    report.faults = folderFaults;
+
+    std::vector<content::LevelDesc> loaded;
+    for (size_t i = 0; i < files.size(); ++i) {
+        LevelReport& r = report.levels.emplace_back();
+        r.file = files[i].filename().string();
+        r.number = int(i) + 1;
+        bool ok = false;
+        std::string text = readFile(files[i], ok);
+        if (!ok) {
+            fault(r, "", "cannot be read");
+            continue;
+        }
+        content::LevelParse parsed = content::parseLevel(text, r.file, r.number);
+        r.faults = parsed.errors;
+        if (!parsed.level)
+            continue;
+        r.level = std::move(parsed.level);
+        loaded.push_back(*r.level);
+        for (auto& e : checkLevel(*r.level))
+            r.faults.push_back(e);
+        std::set<int> depths;
+        for (const auto& p : r.level->planks)
+            depths.insert(p.depth);
+        r.depths = int(depths.size());
+        r.locked = int(std::count_if(r.level->holes.begin(), r.level->holes.end(),
+                                     [](const auto& h) { return h.locked; }));
+        if (r.faults.empty())
+            solveLevel(r, options.maxStates);
+    }
+    for (auto& e : checkLevelSet(loaded))
+        for (auto& r : report.levels)
+            if (r.file == e.file)
+                r.faults.push_back(e);
+
+    // The game starts only when every file loads, and numbers levels by file order.
+    report.replaysSkipped = options.replay && (loaded.size() != files.size() || files.empty());
+    if (options.replay && !report.replaysSkipped) {
+        std::vector<ReplayPlan> plans;
+        std::vector<size_t> who;
+        for (size_t i = 0; i < report.levels.size(); ++i) {
+            LevelReport& r = report.levels[i];
+            if (options.traceLevel && r.number != options.traceLevel)
+                continue;
+            if (r.solution.found && r.faults.empty()) {
+                plans.push_back(planFor(r, loaded, i));
+                plans.back().trace = options.trace;
+                who.push_back(i);
+            }
+        }
+        std::vector<ReplayResult> results =
+            runReplays(plans, options.traceLevel ? 1 : options.jobs);
+        for (size_t k = 0; k < who.size(); ++k) {
+            LevelReport& r = report.levels[who[k]];
+            r.replay = results[k];
+            judgeReplay(r);
+            if (!options.scriptsDir.empty()) {
+                std::filesystem::create_directories(options.scriptsDir);
+                std::string name = r.file.substr(0, r.file.size() - 5) + ".script";
+                std::ofstream(options.scriptsDir / name)
+                    << "# " << r.file << ", stored \"LevelNumber\" " << r.number - 1 << "\n"
+                    << r.replay->script;
+            }
+        }
+    }
+    for (auto& r : report.levels)
+        report.faults.insert(report.faults.end(), r.faults.begin(), r.faults.end());
+    return report;
+}
+
+void printReport(const CheckReport& report, std::ostream& out) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%-5s %-14s %6s %6s %5s %6s %6s %5s %6s %7s %5s %13s %4s %6s\n", "level", "file",
+                  "planks", "screws", "holes", "locked", "depths", "moves", "branch", "states",
+                  "dead", "replay/time", "tier", "score");
+    out << line;
+    for (const LevelReport& r : report.levels) {
+        if (!r.level) {
+            std::snprintf(line, sizeof line, "%-5d %-14s (does not load)\n", r.number,
+                          r.file.c_str());
+            out << line;
+            continue;
+        }
+        const content::LevelDesc& l = *r.level;
+        std::string moves = r.solution.found ? std::to_string(r.solution.moves.size()) : "-";
+        char branch[16] = "-", dead[16] = "-", replay[32] = "-", tier[8] = "-", score[16] = "-";
+        if (r.solution.found) {
+            std::snprintf(branch, sizeof branch, "%.1f", r.solution.branching);
+            std::snprintf(score, sizeof score, "%.1f", r.score);
+        }
+        if (r.solved && r.solution.exhaustive)
+            std::snprintf(dead, sizeof dead, "%.0f%%", 100 * r.solution.deadEnds);
+        if (r.replay && r.replay->won) {
+            std::snprintf(replay, sizeof replay, "%.1f/%g", r.replay->seconds,
+                          double(l.RewardTime));
+            std::snprintf(tier, sizeof tier, "%d", r.replay->tier);
+        } else if (r.replay) {
+            std::snprintf(replay, sizeof replay, "lost/%g", double(l.RewardTime));
+        }
+        std::snprintf(
+            line, sizeof line, "%-5d %-14s %6zu %6zu %5zu %6d %6d %5s %6s %7zu %5s %13s %4s %6s\n",
+            r.number, r.file.c_str(), l.planks.size(), l.screws.size(), l.holes.size(), r.locked,
+            r.depths, moves.c_str(), branch, r.solution.states, dead, replay, tier, score);
+        out << line;
+        if (!r.moveNames.empty()) {
+            out << "      moves:";
+            for (const auto& m : r.moveNames)
+                out << " " << m << ";";
+            out << "\n";
+        }
+    }
+    for (const auto& e : report.faults)
+        out << "FAULT " << e.text() << "\n";
+    if (report.replaysSkipped)
+        out << "no replays: the game does not start while a level file fails to load\n";
+    out << (report.ok() ? "all " + std::to_string(report.levels.size()) + " levels pass\n"
+                        : std::to_string(report.faults.size()) + " faults\n");
+}
+
+} // namespace levelcheck

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "content/level/LevelFile.h"
+#include "tools/levelcheck/Replay.h"
+#include "tools/levelcheck/Solver.h"
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The level checker: every level file of a folder is loaded, checked, solved without tools
+// and its solution played in the real game; a table says how each level fared.
+namespace levelcheck {
+
+/// Thinking time a good player spends on each move on top of the taps themselves.
+inline constexpr double kThinkSeconds = 1.5;
+/// A slow player takes this many times as long as a good one.
+inline constexpr double kSlowFactor = 5;
+
+struct CheckOptions {
+    std::filesystem::path dir;
+    int jobs = 1;                     ///< replays at once, each in a process of its own
+    bool replay = true;               ///< play every solution in the game
+    std::filesystem::path scriptsDir; ///< where to keep the replay scripts; empty: nowhere
+    size_t maxStates = 300000;
+    /// Replay only this level (1-based), in this process, tracing the board to `trace`.
+    int traceLevel = 0;
+    std::ostream* trace = nullptr;
+};
+
+struct LevelReport {
+    std::string file;
+    int number = 0;
+    std::optional<content::LevelDesc> level; ///< set when the file loaded
+    Solution solution;
+    bool solved = false;                ///< the search ran
+    std::vector<std::string> moveNames; ///< "s1 -> h3" per move
+    std::optional<ReplayResult> replay;
+    int depths = 0;
+    int locked = 0;
+    double score = 0;
+    std::vector<content::LevelError> faults;
+};
+
+struct CheckReport {
+    std::vector<LevelReport> levels;
+    std::vector<content::LevelError> faults; ///< every fault, in level order
+    bool replaysSkipped = false;             ///< a file did not load, so the game would not
+    bool ok() const { return faults.empty() && !levels.empty(); }
+};
+
+CheckReport checkFolder(const CheckOptions& options);
+/// The per-level table, the move lists and the faults.
+void printReport(const CheckReport& report, std::ostream& out);
+
+/// Difficulty: moves times log2(1 + branching), raised by the share of dead ends.
+double difficulty(const Solution& s);
+
+} // namespace levelcheck

@@ -1,0 +1,361 @@
+#include "tools/levelcheck/Replay.h"
+
+#include "app/App.h"
+#include "content/LevelScene.h"
+#include "content/Scenes.h"
+#include "engine/app/HeadlessDriver.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/store/Store.h"
+#include "game/Bolt.h"
+#include "game/Game_Manager.h"
+#include "game/Levelinfo.h"
+#include "game/Screw.h"
+#include "screens/UI_Manager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <unistd.h>
+
+namespace levelcheck {
+
+namespace {
+
+constexpr const char* kTutorialButton = "TutorialGotItBTN";
+constexpr double kPoll = 0.05;        // 3 frames at 60 fps: waits add up exactly
+constexpr double kPatience = 12;      // longest wait for anything the game owes us
+constexpr double kFinalPatience = 20; // for the last planks to reach the floor
+constexpr double kCalmPatience = 4;   // a plank about to drop may take this long to hang still
+constexpr float kCalmSpeed = 0.35f;   // units and radians per second
+constexpr int kTapTries = 20;
+
+std::filesystem::path freshDataDir() {
+    static std::atomic<int> counter{0};
+    auto dir = std::filesystem::temp_directory_path() /
+               ("levelcheck-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// The driver, with every line it runs kept as the script of the replay.
+class Session final {
+public:
+    Session(engine::World& world, std::ostream& out, std::ostream& err, std::ostream* trace)
+        : m_world(world), m_driver(world, 60, out, err), m_trace(trace) {}
+
+    void start() { m_driver.run(""); }
+    void wait(double seconds) {
+        m_pending += seconds;
+        m_driver.run("wait " + std::to_string(seconds));
+        traceNow(false);
+    }
+    void click(const std::string& name) {
+        flushWait();
+        m_script += "click " + name + "\n";
+        m_driver.run("click " + name);
+    }
+    bool tap(const std::string& name) {
+        flushWait();
+        m_script += "tap-object " + name + "\n";
+        if (m_trace)
+            *m_trace << "tap " << name << "\n";
+        bool ok = m_driver.run("tap-object " + name) == engine::HeadlessDriver::kOk;
+        traceNow(true);
+        return ok;
+    }
+    /// Polls until the condition holds; false when it does not within `seconds`.
+    bool waitUntil(const std::function<bool()>& done, double seconds) {
+        for (double waited = 0; !done(); waited += kPoll) {
+            if (waited >= seconds)
+                return false;
+            wait(kPoll);
+        }
+        return true;
+    }
+    std::string script() {
+        flushWait();
+        return m_script;
+    }
+
+private:
+    void flushWait() {
+        if (m_pending <= 0)
+            return;
+        char line[32];
+        std::snprintf(line, sizeof line, "wait %.2f\n", m_pending);
+        m_script += line;
+        m_pending = 0;
+    }
+
+    void traceNow(bool always);
+
+    engine::World& m_world;
+    engine::HeadlessDriver m_driver;
+    std::ostream* m_trace;
+    double m_lastTrace = -1;
+    std::string m_script;
+    double m_pending = 0;
+};
+
+std::string planksLeft(engine::World& w) {
+    std::string out;
+    char text[96];
+    for (engine::GameObject* g : w.findAllWithTag("WoodenPiece")) {
+        engine::Vec3 p = g->transform().position();
+        std::snprintf(text, sizeof text, "%s\"%s\" at (%.1f, %.1f)", out.empty() ? "" : ", ",
+                      g->name.c_str(), double(p.x), double(p.y));
+        out += text;
+    }
+    return out;
+}
+
+void Session::traceNow(bool always) {
+    const double now = m_world.time().time;
+    if (!m_trace || (!always && now < m_lastTrace + 0.25 - 1e-6))
+        return;
+    m_lastTrace = now;
+    char text[64];
+    std::snprintf(text, sizeof text, "%7.2f broken %d", now,
+                  engine::Store::of(m_world).getInt("DestroiedObject"));
+    *m_trace << text;
+    for (engine::GameObject* g : m_world.findAllWithTag("WoodenPiece")) {
+        engine::Vec3 p = g->transform().position();
+        engine::Vec3 e = g->transform().eulerAngles();
+        std::snprintf(text, sizeof text, " %s(%.2f,%.2f,%.0f)", g->name.c_str(), double(p.x),
+                      double(p.y), double(e.z));
+        *m_trace << text;
+    }
+    *m_trace << (m_world.findWithTag("Key") ? " key-waiting" : "")
+             << (m_world.find("___LOCK___") ? "" : " lock-gone") << "\n";
+}
+
+// What the scene must hold for the level's own rules: the built level, not the file.
+void checkScene(engine::World& w, Game_Manager& gm, const content::LevelDesc& level,
+                std::vector<std::string>& faults) {
+    Levelinfo& info = *gm.levelinfo;
+    engine::Transform& root = gm.level->transform();
+    std::vector<Bolt*> locked;
+    int planks = 0;
+    std::function<void(engine::Transform&)> visit = [&](engine::Transform& t) {
+        engine::GameObject& g = t.gameObject();
+        if (auto* b = g.get<Bolt>(); b && b->isLock)
+            locked.push_back(b);
+        planks += g.compareTag("WoodenPiece");
+        for (size_t i = 0; i < t.childCount(); ++i)
+            visit(t.child(i));
+    };
+    visit(root);
+    if (planks != info.WoondenPieces)
+        faults.push_back("the scene has " + std::to_string(planks) +
+                         " planks but Levelinfo.WoondenPieces is " +
+                         std::to_string(info.WoondenPieces));
+    for (auto& ref : info.Lockbolt)
+        if (Bolt* b = ref.getOrNull(); !b || !b->isLock)
+            faults.push_back("a hole of Lockbolt is not marked locked");
+    for (Bolt* b : locked)
+        if (std::none_of(info.Lockbolt.begin(), info.Lockbolt.end(),
+                         [&](auto& ref) { return ref.getOrNull() == b; }))
+            faults.push_back("locked hole \"" + b->gameObject().name + "\" is not in Lockbolt");
+    if (!locked.empty() && (!w.findWithTag("Key") || !w.find("___LOCK___")))
+        faults.push_back("holes are locked but the level has no key or no \"___LOCK___\"");
+    if (level.number <= 2) {
+        std::string wanted = level.number == 1 ? "-Lvl_1-" : "-Lvl_2-";
+        engine::GameObject* hint = root.childCount() > 0 ? &root.child(0).gameObject() : nullptr;
+        if (!hint || hint->name != wanted || hint->transform().childCount() != 2 ||
+            !hint->activeInHierarchy())
+            faults.push_back("the level root's first child is not the active hint object \"" +
+                             wanted + "\" with two children");
+    }
+}
+
+bool calm(engine::World& w, const std::vector<std::string>& planks) {
+    for (const std::string& name : planks) {
+        engine::GameObject* g = w.find(name);
+        auto* body = g ? g->get<engine::Rigidbody>() : nullptr;
+        if (body && (body->velocity().length() > kCalmSpeed ||
+                     body->angularVelocity().length() > kCalmSpeed))
+            return false;
+    }
+    return true;
+}
+
+bool landed(engine::GameObject& screw) {
+    Bolt* b = screw.get<Screw>()->bolt.getOrNull();
+    return b && (screw.transform().position() - b->transform().position()).length() < 1e-3f;
+}
+
+void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r) {
+    const content::LevelDesc& level = plan.levels[plan.index];
+    Game_Manager* gm = Game_Manager::instance.getOrNull();
+    char rootName[32];
+    std::snprintf(rootName, sizeof rootName, "Level_%02d", level.number);
+    if (!gm || !gm->level || gm->level->name != rootName) {
+        r.faults.push_back(std::string("the game did not start ") + rootName);
+        return;
+    }
+    checkScene(w, *gm, level, r.faults);
+    engine::Store& store = engine::Store::of(w);
+    const double t0 = w.time().time;
+    // The first level holds the board behind its how-to-play card until it is read.
+    UI_Manager* ui = gm->ui.getOrNull();
+    if (ui && !ui->isResume && w.find(kTutorialButton)) {
+        s.click(kTutorialButton);
+        if (!ui->isResume)
+            r.faults.push_back(std::string("the board stays held after \"") + kTutorialButton +
+                               "\"");
+    }
+    auto broken = [&] { return store.getInt("DestroiedObject"); };
+
+    engine::GameObject* previous = nullptr;
+    for (size_t k = 0; k < plan.steps.size(); ++k) {
+        const ReplayStep& step = plan.steps[k];
+        const std::string where =
+            "move " + std::to_string(k + 1) + " (" + step.screw + " -> " + step.hole + "): ";
+        engine::GameObject* screw = w.find(step.screw);
+        engine::GameObject* holeObject = w.find(step.hole);
+        Bolt* hole = holeObject ? holeObject->get<Bolt>() : nullptr;
+        if (!screw || !screw->get<Screw>() || (!hole && !step.hole.empty())) {
+            r.faults.push_back(where + "no such screw or hole in the scene");
+            return;
+        }
+        if (previous && !s.waitUntil([&] { return landed(*previous); }, kPatience)) {
+            r.faults.push_back(where + "the screw before never landed");
+            return;
+        }
+        // Bounded: a plank that never stills drops as it is, and the replay shows how.
+        s.waitUntil([&] { return calm(w, step.drops); }, kCalmPatience);
+        bool lifted = false;
+        for (int i = 0; i < kTapTries && !lifted; ++i) {
+            if (i > 0)
+                s.wait(kPoll);
+            s.tap(step.screw);
+            lifted = gm->Screw.getOrNull() == screw;
+        }
+        if (!lifted) {
+            r.faults.push_back(where + "the screw could not be lifted");
+            return;
+        }
+        if (step.hole.empty())
+            break;
+        auto ready = [&] {
+            return broken() >= step.brokenBefore && hole->TakenState == State::Empty &&
+                   hole->isClearSpace && !hole->isLock;
+        };
+        bool driven = false;
+        for (int i = 0; i < kTapTries && !driven; ++i) {
+            if (!s.waitUntil(ready, kPatience))
+                break;
+            s.tap(step.hole);
+            driven = screw->get<Screw>()->bolt.getOrNull() == hole;
+            if (!driven)
+                s.wait(kPoll);
+        }
+        if (!driven) {
+            std::string why = broken() < step.brokenBefore ? "the planks before it did not break"
+                              : hole->TakenState != State::Empty ? "the hole is taken"
+                              : !hole->isClearSpace              ? "a plank stays over the hole"
+                              : hole->isLock                     ? "the hole stays locked"
+                                                                 : "the game refused the tap";
+            r.faults.push_back(where + why + "; planks up: " + planksLeft(w));
+            return;
+        }
+        previous = screw;
+    }
+    const int target = gm->levelinfo->WoondenPieces;
+    if (!s.waitUntil([&] { return broken() >= target; }, kFinalPatience)) {
+        r.faults.push_back("the replay did not win: " + std::to_string(broken()) + " of " +
+                           std::to_string(target) + " planks broke; still up: " + planksLeft(w));
+        return;
+    }
+    r.won = true;
+    r.seconds = w.time().time - t0;
+    s.waitUntil([&] { return gm->isComplete; }, 1);
+    if (UI_Manager* ui = gm->ui.getOrNull())
+        r.tier = std::clamp(int(ui->percentage), 1, 5);
+    if (!gm->isComplete)
+        r.faults.push_back("the planks broke but the level screen did not declare the win");
+}
+
+} // namespace
+
+ReplayResult replayLevel(const ReplayPlan& plan) {
+    ReplayResult r;
+    const std::filesystem::path dir = freshDataDir();
+    {
+        app::Options options;
+        options.headless = true;
+        options.dataDir = dir;
+        options.seed = 1;
+        options.devServices = true; // every web host on 127.0.0.1
+        app::SceneSetup scenes;
+        scenes.registerScenes = [&plan](engine::World& w) {
+            content::registerScenes(w);
+            // The folder under check, which need not be the shipped one.
+            w.registerScene(content::kLevelScene, [levels = plan.levels](engine::World& world) {
+                content::buildLevelScene(world, levels);
+            });
+            engine::Store& store = engine::Store::of(w);
+            store.setInt("LevelNumber", int(plan.index));
+            store.setInt("coin", plan.coins);
+        };
+        scenes.firstScene = content::kLevelScene;
+        std::ostringstream out, err;
+        app::App game(options, out, err, scenes);
+        if (auto status = game.init()) {
+            r.faults.push_back("the game did not start (status " + std::to_string(*status) +
+                               "): " + err.str());
+        } else {
+            engine::World& w = *game.world();
+            w.log().setEcho(false);
+            Session session(w, out, err, plan.trace);
+            session.start();
+            play(w, session, plan, r);
+            r.script = session.script();
+        }
+        game.quit();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return r;
+}
+
+std::string serialize(const ReplayResult& r) {
+    std::ostringstream out;
+    out << "won " << (r.won ? 1 : 0) << "\nseconds " << r.seconds << "\ntier " << r.tier << "\n";
+    for (const auto& f : r.faults)
+        out << "fault " << f << "\n";
+    out << "script\n" << r.script;
+    return out.str();
+}
+
+ReplayResult deserialize(const std::string& text) {
+    ReplayResult r;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with("won "))
+            r.won = line.substr(4) == "1";
+        else if (line.starts_with("seconds "))
+            r.seconds = std::stod(line.substr(8));
+        else if (line.starts_with("tier "))
+            r.tier = std::stoi(line.substr(5));
+        else if (line.starts_with("fault "))
+            r.faults.push_back(line.substr(6));
+        else if (line == "script") {
+            std::ostringstream rest;
+            rest << in.rdbuf();
+            r.script = rest.str();
+        }
+    }
+    return r;
+}
+
+} // namespace levelcheck

@@ -1,0 +1,76 @@
+// levelcheck: checks, solves and replays every level of a folder; exits 1 on any fault.
+#include "tools/levelcheck/Checker.h"
+#include "tools/levelcheck/Explain.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: levelcheck [--jobs N] [--no-replay] [--scripts DIR] [--trace LEVEL]\n"
+    "                  [--explain FILE \"SCREW HOLE, ...\"] [LEVELS_DIR]";
+
+int defaultJobs() {
+    // A shared machine caps its parallel jobs the same way the test script does.
+    if (const char* cap = std::getenv("TARVELO_JOBS"); cap && std::atoi(cap) > 0)
+        return std::atoi(cap);
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    levelcheck::CheckOptions options;
+    options.dir = content::defaultLevelDirectory();
+    options.jobs = defaultJobs();
+    std::string explainLevel, explainMoves;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--jobs" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            options.jobs = std::atoi(argv[++i]);
+        } else if (arg == "--trace" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            options.traceLevel = std::atoi(argv[++i]);
+            options.trace = &std::cout;
+        } else if (arg == "--explain" && i + 2 < argc) {
+            explainLevel = argv[++i];
+            explainMoves = argv[++i];
+        } else if (arg == "--no-replay") {
+            options.replay = false;
+        } else if (arg == "--scripts" && i + 1 < argc) {
+            options.scriptsDir = argv[++i];
+        } else if (arg == "--help") {
+            std::cout << kUsage << "\n";
+            return 0;
+        } else if (!arg.starts_with("--")) {
+            options.dir = arg;
+        } else {
+            std::cerr << "levelcheck: unknown option " << arg << "\n" << kUsage << "\n";
+            return 2;
+        }
+    }
+    if (!explainLevel.empty()) {
+        std::ifstream in(options.dir / explainLevel, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        auto parsed = content::parseLevel(text.str(), explainLevel, 0);
+        for (const auto& e : parsed.errors)
+            std::cout << e.text() << "\n";
+        if (!parsed.level)
+            return 1;
+        levelcheck::explainMoves(levelcheck::BoardModel(*parsed.level), explainMoves, std::cout);
+        return 0;
+    }
+    auto started = std::chrono::steady_clock::now();
+    levelcheck::CheckReport report = levelcheck::checkFolder(options);
+    levelcheck::printReport(report, std::cout);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "checked in " << seconds << " s with " << options.jobs << " jobs\n";
+    return report.ok() ? 0 : 1;
+}
