@@ -167,15 +167,15 @@ void buildWinPanel(World& world, GameObject& canvas, UI_Manager& ui, AudioManage
 
     engine::Ref<UI_Manager> self(ui);
     engine::Button& doubled =
-        kit::button(world, "DoubleRewardBTN", card, {0, 200}, {640, 150}, colour::purple,
+        kit::button(world, "DoubleRewardBTN", card, {0, 225}, {640, 150}, colour::purple,
                     "\u25B6  DOUBLE COINS", 54, [self] { self->rewardFunc(); });
     oncePerLevel(doubled);
     kit::clickSound(doubled, am);
 
     // Drawn at 0.7 once the reward animation has run.
-    engine::Button& home = kit::button(world, "HomeBTN", card, {-175, 420}, {440, 180},
+    engine::Button& home = kit::button(world, "HomeBTN", card, {-175, 455}, {440, 180},
                                        colour::teal, "HOME", 76, [self] { self->homeFunc(); });
-    engine::Button& next = kit::button(world, "NextBTN", card, {175, 420}, {440, 180},
+    engine::Button& next = kit::button(world, "NextBTN", card, {175, 455}, {440, 180},
                                        colour::green, "NEXT", 76, [self] { self->nextFunc(); });
     kit::clickSound(home, am);
     kit::clickSound(next, am);
