@@ -249,7 +249,9 @@ TEST_F(Catalogue, FailedDescriptorRequestChangesNothing) {
         for (auto& l : world->log().lines())
             errors += l.text.rfind("CrossPromo: WWW error: ", 0) == 0;
         EXPECT_EQ(errors, 1);
-        EXPECT_GT(world->time().frameCount - frame0, 5); // frames went on meanwhile
+        // A silent server holds the request for its whole 2 s timeout: frames go on meanwhile.
+        if (k.fault == Fault::Hang)
+            EXPECT_GE(world->time().frameCount - frame0, 55);
     }
     auto& refused =
         makePromoPanel(*world, InHouse::Native, devserver::DevServer::refusedUrl() + "/d");
