@@ -361,6 +361,7 @@ BoardModel::Drop BoardModel::dropped(const State& s, int hole) const {
     for (auto [plank, wild] : fell) {
         out.planks.push_back(plank);
         const Swing& swing = m_planks[size_t(plank)].swings[mid.planks[size_t(plank)].opening];
+        out.hangDegrees.push_back(wild ? std::nanf("") : swing.hangDegrees);
         out.cover |= wild ? swing.wild.cover : swing.calm.cover;
     }
     return out;

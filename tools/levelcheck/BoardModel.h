@@ -57,6 +57,9 @@ public:
     std::optional<State> apply(const State& s, Move m) const;
     struct Drop {
         std::vector<int> planks; ///< planks that start falling as the screw lifts
+        /// The rotation (degrees, as in the level file) at which each hangs still from the
+        /// screw it swung on; NaN when it may rest at any angle.
+        std::vector<float> hangDegrees;
         std::uint64_t cover = 0; ///< holes they pass over on their way down
     };
     Drop dropped(const State& s, int hole) const;
@@ -65,6 +68,7 @@ public:
     /// Holes that a plank still up may cover in this state.
     std::uint64_t covered(const State& s) const;
     int brokenCount(const State& s) const;
+    std::uint64_t openingMask(int plank) const { return m_planks[size_t(plank)].openingMask; }
 
 private:
     /// Where a falling plank may pass, and what it may meet there.
@@ -82,6 +86,7 @@ private:
         Fall calm;                      ///< from hanging straight down
         Fall wild;                      ///< from anywhere in the sector
         bool hitsKey = false;           ///< falling calmly from here it surely hits the key
+        float hangDegrees = 0;          ///< the plank's rotation hanging still; NaN: any
     };
     struct Plank {
         int depth = 0;

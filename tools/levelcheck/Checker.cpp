@@ -3,6 +3,7 @@
 #include "tools/levelcheck/LevelChecks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace levelcheck {
@@ -108,6 +110,7 @@ ReplayPlan planFor(const LevelReport& r, const std::vector<content::LevelDesc>& 
         const BoardModel::Drop& drop = r.solution.dropped[k];
         for (int p : drop.planks)
             step.drops.push_back(level.planks[size_t(p)].id);
+        step.hangDegrees = drop.hangDegrees;
         // Into a hole that this lift's planks fall past only once they have broken.
         bool under = m.to >= 0 && (drop.cover >> m.to) & 1;
         step.brokenBefore = under    ? r.solution.brokenAfter[k]
@@ -251,8 +254,21 @@ CheckReport checkFolder(const CheckOptions& options) {
         r.depths = int(depths.size());
         r.locked = int(std::count_if(r.level->holes.begin(), r.level->holes.end(),
                                      [](const auto& h) { return h.locked; }));
-        if (r.faults.empty())
-            solveLevel(r, options.maxStates);
+    }
+    // The searches are independent and pure: one thread each, `jobs` at a time. They are
+    // all joined before any replay process forks.
+    {
+        std::atomic<size_t> next{0};
+        auto worker = [&] {
+            for (size_t i; (i = next++) < report.levels.size();)
+                if (report.levels[i].level && report.levels[i].faults.empty())
+                    solveLevel(report.levels[i], options.maxStates);
+        };
+        std::vector<std::thread> pool;
+        for (int k = 0; k < std::max(1, options.jobs); ++k)
+            pool.emplace_back(worker);
+        for (auto& t : pool)
+            t.join();
     }
     for (auto& e : checkLevelSet(loaded))
         for (auto& r : report.levels)

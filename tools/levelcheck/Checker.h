@@ -24,7 +24,7 @@ struct CheckOptions {
     int jobs = 1;                     ///< replays at once, each in a process of its own
     bool replay = true;               ///< play every solution in the game
     std::filesystem::path scriptsDir; ///< where to keep the replay scripts; empty: nowhere
-    size_t maxStates = 300000;
+    size_t maxStates = 50000;         ///< explored whole up to this; beyond, only the shortest win
     /// Replay only this level (1-based), in this process, tracing the board to `trace`.
     int traceLevel = 0;
     std::ostream* trace = nullptr;

@@ -1,25 +1,34 @@
 #include "tools/levelcheck/Replay.h"
 
-#include "app/App.h"
 #include "content/LevelScene.h"
 #include "content/Scenes.h"
+#include "engine/app/AppInfo.h"
+#include "engine/app/Config.h"
 #include "engine/app/HeadlessDriver.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/store/Store.h"
+#include "engine/ui/UiSystem.h"
 #include "game/Bolt.h"
 #include "game/Game_Manager.h"
 #include "game/Levelinfo.h"
 #include "game/Screw.h"
 #include "screens/UI_Manager.h"
+#include "services/ServiceSetup.h"
+#include "tools/devserver/DevServices.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <unistd.h>
@@ -29,6 +38,7 @@ namespace levelcheck {
 namespace {
 
 constexpr const char* kTutorialButton = "TutorialGotItBTN";
+constexpr float kCalmDegrees = 8;
 constexpr double kPoll = 0.05;        // 3 frames at 60 fps: waits add up exactly
 constexpr double kPatience = 12;      // longest wait for anything the game owes us
 constexpr double kFinalPatience = 20; // for the last planks to reach the floor
@@ -176,12 +186,18 @@ void checkScene(engine::World& w, Game_Manager& gm, const content::LevelDesc& le
     }
 }
 
-bool calm(engine::World& w, const std::vector<std::string>& planks) {
-    for (const std::string& name : planks) {
-        engine::GameObject* g = w.find(name);
+// Hanging still, near the pose the model lets it fall from.
+bool calm(engine::World& w, const ReplayStep& step) {
+    for (size_t i = 0; i < step.drops.size(); ++i) {
+        engine::GameObject* g = w.find(step.drops[i]);
         auto* body = g ? g->get<engine::Rigidbody>() : nullptr;
-        if (body && (body->velocity().length() > kCalmSpeed ||
-                     body->angularVelocity().length() > kCalmSpeed))
+        if (!body)
+            continue;
+        if (body->velocity().length() > kCalmSpeed || body->angularVelocity().length() > kCalmSpeed)
+            return false;
+        float want = step.hangDegrees[i];
+        float off = std::remainder(g->transform().eulerAngles().z - want, 360.f);
+        if (!std::isnan(want) && std::abs(off) > kCalmDegrees)
             return false;
     }
     return true;
@@ -231,7 +247,7 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
             return;
         }
         // Bounded: a plank that never stills drops as it is, and the replay shows how.
-        s.waitUntil([&] { return calm(w, step.drops); }, kCalmPatience);
+        s.waitUntil([&] { return calm(w, step); }, kCalmPatience);
         bool lifted = false;
         for (int i = 0; i < kTapTries && !lifted; ++i) {
             if (i > 0)
@@ -245,25 +261,30 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
         }
         if (step.hole.empty())
             break;
+        // A free hole, or the screw's own when it goes back where it came from.
+        auto free = [&] {
+            return hole->TakenState == State::Empty ||
+                   (hole->TakenState == State::Selected && hole->boltScrew.getOrNull() == screw);
+        };
         auto ready = [&] {
-            return broken() >= step.brokenBefore && hole->TakenState == State::Empty &&
-                   hole->isClearSpace && !hole->isLock;
+            return broken() >= step.brokenBefore && free() && hole->isClearSpace && !hole->isLock;
         };
         bool driven = false;
         for (int i = 0; i < kTapTries && !driven; ++i) {
             if (!s.waitUntil(ready, kPatience))
                 break;
             s.tap(step.hole);
-            driven = screw->get<Screw>()->bolt.getOrNull() == hole;
+            driven = screw->get<Screw>()->bolt.getOrNull() == hole &&
+                     hole->TakenState == State::SpaceOccupied && gm->Screw.getOrNull() != screw;
             if (!driven)
                 s.wait(kPoll);
         }
         if (!driven) {
             std::string why = broken() < step.brokenBefore ? "the planks before it did not break"
-                              : hole->TakenState != State::Empty ? "the hole is taken"
-                              : !hole->isClearSpace              ? "a plank stays over the hole"
-                              : hole->isLock                     ? "the hole stays locked"
-                                                                 : "the game refused the tap";
+                              : !free()                    ? "the hole is taken"
+                              : !hole->isClearSpace        ? "a plank stays over the hole"
+                              : hole->isLock               ? "the hole stays locked"
+                                                           : "the game refused the tap";
             r.faults.push_back(where + why + "; planks up: " + planksLeft(w));
             return;
         }
@@ -284,43 +305,51 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
         r.faults.push_back("the planks broke but the level screen did not declare the win");
 }
 
+// The game's world as the app builds it for a headless run, less the renderer: frames are
+// drawn for nobody here, and drawing them would cost most of the replay's time.
+
+std::unique_ptr<engine::World> buildGame(const ReplayPlan& plan, const std::filesystem::path& dir) {
+    auto world = std::make_unique<engine::World>(std::make_unique<engine::ManualClock>());
+    engine::World& w = *world;
+    w.log().setEcho(false);
+    w.random().seed(1);
+    auto& config = w.addSubsystem(engine::Config::fromFile(TARVELO_SHIPPED_CONFIG, w.log()));
+    devserver::startDevServices(w, config); // every web host on 127.0.0.1
+    engine::AppInfo::Facts facts;
+    facts.dataDir = dir;
+    w.addSubsystem(std::make_unique<engine::AppInfo>(
+        std::move(facts), std::make_unique<engine::RecordingUrlOpener>(), w.log()));
+    w.addSubsystem(engine::Store::open(dir / engine::Store::kFileName, w.log()));
+    w.addSubsystem(std::make_unique<engine::Input>());
+    w.addSubsystem(std::make_unique<engine::PhysicsWorld>(w));
+    addServiceSubsystems(w, config, dir);
+    w.addSubsystem(std::make_unique<engine::UiSystem>(w));
+    w.addSubsystem(std::make_unique<engine::AudioSystem>(w));
+
+    content::registerScenes(w);
+    // The folder under check, which need not be the shipped one.
+    w.registerScene(content::kLevelScene, [levels = plan.levels](engine::World& world) {
+        content::buildLevelScene(world, levels);
+    });
+    engine::Store& store = engine::Store::of(w);
+    store.setInt("LevelNumber", int(plan.index));
+    store.setInt("coin", plan.coins);
+    w.loadSceneNow(content::kLevelScene);
+    return world;
+}
+
 } // namespace
 
 ReplayResult replayLevel(const ReplayPlan& plan) {
     ReplayResult r;
     const std::filesystem::path dir = freshDataDir();
     {
-        app::Options options;
-        options.headless = true;
-        options.dataDir = dir;
-        options.seed = 1;
-        options.devServices = true; // every web host on 127.0.0.1
-        app::SceneSetup scenes;
-        scenes.registerScenes = [&plan](engine::World& w) {
-            content::registerScenes(w);
-            // The folder under check, which need not be the shipped one.
-            w.registerScene(content::kLevelScene, [levels = plan.levels](engine::World& world) {
-                content::buildLevelScene(world, levels);
-            });
-            engine::Store& store = engine::Store::of(w);
-            store.setInt("LevelNumber", int(plan.index));
-            store.setInt("coin", plan.coins);
-        };
-        scenes.firstScene = content::kLevelScene;
         std::ostringstream out, err;
-        app::App game(options, out, err, scenes);
-        if (auto status = game.init()) {
-            r.faults.push_back("the game did not start (status " + std::to_string(*status) +
-                               "): " + err.str());
-        } else {
-            engine::World& w = *game.world();
-            w.log().setEcho(false);
-            Session session(w, out, err, plan.trace);
-            session.start();
-            play(w, session, plan, r);
-            r.script = session.script();
-        }
-        game.quit();
+        std::unique_ptr<engine::World> world = buildGame(plan, dir);
+        Session session(*world, out, err, plan.trace);
+        session.start();
+        play(*world, session, plan, r);
+        r.script = session.script();
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// Plays a move list in the real game, headless: the app with its own scenes, started on the
-// level scene with the stored "LevelNumber" set to the level, driven by the script driver.
+// Plays a move list in the real game, headless: the game's scenes and services on the
+// manual clock, started on the level scene with the stored "LevelNumber" set to the level,
+// driven by the script driver.
 namespace levelcheck {
 
 struct ReplayStep {
@@ -16,6 +17,7 @@ struct ReplayStep {
     /// Planks that fall as the screw lifts: the lift waits until they hang still, so that
     /// they fall straight down as the model has them.
     std::vector<std::string> drops;
+    std::vector<float> hangDegrees; ///< per drop: its rotation hanging still; NaN: any
     /// Planks that must have broken before the screw goes in: the model's count after the
     /// move before, or after this one when the hole lies under this lift's falling planks.
     /// A screw driven in under a plank still falling could catch it.

@@ -1,8 +1,11 @@
 #include "tools/levelcheck/Solver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
+#include <queue>
+#include <tuple>
 #include <unordered_map>
 
 namespace levelcheck {
@@ -10,6 +13,77 @@ namespace levelcheck {
 Solution solve(const BoardModel& model, size_t maxStates) {
     return solveFrom(model, model.start(), maxStates);
 }
+
+namespace {
+
+// Every screw that sits in an opening of a plank still up must be lifted at least once:
+// a lower bound on the moves left that no move lowers by more than one.
+int movesLeftAtLeast(const BoardModel& model, const State& s) {
+    std::uint64_t openings = 0;
+    for (size_t i = 0; i < s.planks.size(); ++i)
+        if (s.planks[i].kind != PlankState::Gone)
+            openings |= model.openingMask(int(i));
+    return std::popcount(s.screws & openings);
+}
+
+// A* on moves: the same shortest solution as breadth-first, through far fewer states on
+// boards too large to explore whole.
+Solution shortestByAStar(const BoardModel& model, const State& from, size_t maxStates) {
+    struct Node {
+        State state;
+        int parent;
+        Move move;
+        int g;
+    };
+    std::vector<Node> nodes{{from, -1, {}, 0}};
+    std::unordered_map<std::string, int> best{{from.key(), 0}};
+    using Entry = std::tuple<int, int, std::uint32_t>; // f, -g, node
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    open.emplace(movesLeftAtLeast(model, from), 0, 0);
+    Solution out;
+    while (!open.empty()) {
+        auto [f, negG, n] = open.top();
+        open.pop();
+        if (-negG != nodes[n].g)
+            continue; // reached more cheaply since
+        if (model.won(nodes[n].state)) {
+            out.found = true;
+            std::vector<int> path;
+            for (int k = int(n); k >= 0; k = nodes[size_t(k)].parent)
+                path.push_back(k);
+            std::reverse(path.begin(), path.end());
+            double options = 0;
+            for (size_t k = 1; k < path.size(); ++k) {
+                const State& before = nodes[size_t(path[k - 1])].state;
+                const Node& step = nodes[size_t(path[k])];
+                out.moves.push_back(step.move);
+                out.brokenAfter.push_back(model.brokenCount(step.state));
+                out.dropped.push_back(model.dropped(before, step.move.from));
+                options += double(model.successors(before).size());
+            }
+            out.branching = path.size() > 1 ? options / double(path.size() - 1) : 0;
+            break;
+        }
+        if (nodes.size() >= maxStates)
+            break;
+        int g = nodes[n].g + 1;
+        for (auto& [move, next] : model.successors(nodes[n].state)) {
+            std::string key = next.key();
+            auto it = best.find(key);
+            if (it != best.end() && nodes[size_t(it->second)].g <= g)
+                continue;
+            int h = movesLeftAtLeast(model, next);
+            nodes.push_back({std::move(next), int(n), move, g});
+            int index = int(nodes.size() - 1);
+            best[key] = index;
+            open.emplace(g + h, -g, std::uint32_t(index));
+        }
+    }
+    out.states = nodes.size();
+    return out;
+}
+
+} // namespace
 
 Solution solveFrom(const BoardModel& model, const State& from, size_t maxStates) {
     struct Node {
@@ -46,6 +120,12 @@ Solution solveFrom(const BoardModel& model, const State& from, size_t maxStates)
         }
     }
     out.states = nodes.size();
+    if (!out.exhaustive) {
+        // Too many states to weigh every one: find the shortest win alone.
+        Solution shortest = shortestByAStar(model, from, maxStates * 40);
+        shortest.exhaustive = false;
+        return shortest;
+    }
     if (winner < 0)
         return out;
 

@@ -21,8 +21,8 @@ struct Solution {
 };
 
 /// Breadth-first search from the start, without tools, over at most `maxStates` states.
-Solution solve(const BoardModel& model, size_t maxStates = 300000);
+Solution solve(const BoardModel& model, size_t maxStates = 50000);
 /// The same from a given state (after a tool, say).
-Solution solveFrom(const BoardModel& model, const State& from, size_t maxStates = 300000);
+Solution solveFrom(const BoardModel& model, const State& from, size_t maxStates = 50000);
 
 } // namespace levelcheck
