@@ -3,6 +3,7 @@
 #include "content/LevelScreen.h"
 #include "content/ScreenKit.h"
 #include "content/art/Clips.h"
+#include "content/art/Models.h"
 #include "content/art/Wood.h"
 
 #include "content/level/BoardGeometry.h"
@@ -11,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ShapeRenderer.h"
@@ -26,6 +28,8 @@ namespace content {
 
 namespace {
 
+constexpr float kToolLift = -2.2f; // in front of every screw head
+
 engine::GameObject& backdrop(engine::World& world, const char* name, engine::GameObject* parent,
                              engine::Vec3 at, engine::Vec2 size, engine::Color colour) {
     engine::GameObject& g = world.createObject(name, parent);
@@ -40,6 +44,38 @@ engine::AudioSource& sound(engine::World& world, const char* name, engine::GameO
     auto& source = world.createObject(name, &parent).add<engine::AudioSource>();
     source.playOnAwake = false;
     return source;
+}
+
+// The tools' models. Each draws from a rig set toward the player, so a tool that reaches a
+// screw's seat is seen in front of the planks.
+engine::GameObject& toolRig(engine::World& world, engine::GameObject& tool) {
+    engine::GameObject& rig = world.createObject("Rig", &tool);
+    rig.transform().setLocalPosition({0, 0, kToolLift});
+    return rig;
+}
+
+void buildTools(engine::World& world, Game_Manager& gm) {
+    gm.dynamitePrefeb = [](engine::World& w) -> engine::GameObject& {
+        engine::GameObject& bomb = w.createObject("Dynamite");
+        art::buildBomb(toolRig(w, bomb));
+        return bomb;
+    };
+    // The controller removes the blast 2 s after the landing.
+    gm.Explosion = [](engine::World& w) -> engine::GameObject& {
+        engine::GameObject& blast = w.createObject("Explosion");
+        art::makeExplosion(w, {}).transform().setParent(&toolRig(w, blast).transform(), false);
+        return blast;
+    };
+    engine::GameObject& hammer = world.createObject("Hammer");
+    engine::GameObject& hammerRig = toolRig(world, hammer);
+    art::buildHammer(hammerRig);
+    gm.Hammer = hammer;
+    gm.hammerAnim = hammerRig.get<engine::Animator>();
+    engine::GameObject& drill = world.createObject("Drill");
+    engine::GameObject& drillRig = toolRig(world, drill);
+    art::buildDrill(drillRig);
+    gm.drill = drill;
+    gm.drillAnim = drillRig.get<engine::Animator>();
 }
 
 } // namespace
@@ -77,6 +113,7 @@ void buildLevelScene(engine::World& world, const std::vector<LevelDesc>& levels)
     engine::GameObject& spawn = world.createObject("BombTransform");
     spawn.transform().setPosition({0, -7, -3});
     gm.BombTransform = spawn;
+    buildTools(world, gm);
     gm.CompParticle = world.createObject("CompParticle");
     gm.CompParticle->setActive(false);
     gm.ToolParticle = world.createObject("ToolParticle");

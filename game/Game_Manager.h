@@ -94,6 +94,22 @@ public:
     /// Logs the text and sends it to event analytics; a failure there is logged and ignored.
     void analaticsFunc(const std::string& str);
 
+    // Tool buttons. Short coins show the warning panel and charge nothing.
+    /// Buys a bomb at the tool spawn point; the next screw tapped is blown away.
+    void BombFunc();
+    /// Buys the hammer; the next screw tapped is knocked out (HammerComp).
+    void HammerFunc();
+    /// Buys the drill: the level's fake holes show and pulse until one is tapped.
+    void newBoltFunc();
+    /// The bomb's landing on `screw`: its hole is free at once, the screw and the bomb go.
+    void OnCompTransformBomd(::Screw& screw, engine::GameObject& g, const engine::Transform& pos);
+    /// The hammer's strike, 4 s in all; the screw's hole is freed only at its end.
+    engine::Routine HammerComp(engine::Ref<::Screw> _scrw);
+    /// One black-red cycle of the fake holes' colour; starts the next until a fake hole is tapped.
+    engine::Routine ShaderColor();
+    /// Drills at the tapped fake hole and leaves a real hole there after 3 s.
+    engine::Routine newBoltFunComp(engine::Ref<engine::GameObject> _newbolt);
+
 private:
     void startLevel();
     void tapScrew(::Screw& s);
@@ -103,12 +119,20 @@ private:
     void seat(engine::GameObject& screw, Bolt& h);
 
     // Hint steps of the tutorial levels.
-    void hintStep1() {}
-    void hintStep2() {}
+    void hintStep1();
+    void hintStep2();
+    void hintStep3();
+    void hintStep4();
+    void hintStep(size_t levelIndex, std::int32_t& counter, const char* name, bool showB);
     // Tool actions started by a tap while a tool is out.
-    void aimBomb(::Screw&) {}
-    void strikeHammer(::Screw&) {}
-    void drillAt(engine::GameObject&) {}
+    void aimBomb(::Screw& s);
+    void strikeHammer(::Screw& s);
+    void drillAt(engine::GameObject& fake);
+    bool coinsCover(std::int32_t price);
+    void charge(std::int32_t price);
+
+    // Fake holes already drilled: a second tap on one would stack two holes in one place.
+    std::vector<engine::Ref<engine::GameObject>> m_drilled;
 
     // The lift's rise runs 1.2 s, longer than a flight into a hole: a screw driven in or sent
     // back sooner would be left hanging where the rise ends, so seating stops it.
