@@ -67,37 +67,35 @@ void AddsCalling::ShowRewardedAds() {
 // Without an adapter both formats count as not ready, so the request still ends in the
 // in-house ad instead of an exception in the caller's button or win sequence.
 void AddsCalling::AppLovinAds() {
-    auto* ads = _AppLovinAdsManager.getOrNull();
-    if (ads)
-        ads->canShowAppOpen = false;
-    if (ads && ads->isInterstitialLoaded()) {
-        ads->ShowInterstitial();
-        return;
-    }
-    if (ads && ads->isRewardedLoaded()) {
-        ads->ShowRewardedAd();
-        GoogleAnalytic("AppLovinIntAds_Failed");
-        return;
-    }
-    if (ads)
-        ads->LoadAds();
-    IH_AdsManager::show(Slot::InHouseAd);
-    if (ads)
-        ads->canShowAppOpen = true;
-    GoogleAnalytic("All_Ads_Failed");
+    showFullScreen(false);
 }
 
 void AddsCalling::AppLovinRewardedAds() {
+    showFullScreen(true);
+}
+
+// The two chains are mirror images: the asked-for format, else the other one (reported as
+// a fallback), else the in-house ad and a reload of both.
+void AddsCalling::showFullScreen(bool rewardedFirst) {
     auto* ads = _AppLovinAdsManager.getOrNull();
     if (ads)
         ads->canShowAppOpen = false;
-    if (ads && ads->isRewardedLoaded()) {
-        ads->ShowRewardedAd();
+    auto ready = [ads](bool rewarded) {
+        return ads && (rewarded ? ads->isRewardedLoaded() : ads->isInterstitialLoaded());
+    };
+    auto show = [ads](bool rewarded) {
+        if (rewarded)
+            ads->ShowRewardedAd();
+        else
+            ads->ShowInterstitial();
+    };
+    if (ready(rewardedFirst)) {
+        show(rewardedFirst);
         return;
     }
-    if (ads && ads->isInterstitialLoaded()) {
-        ads->ShowInterstitial();
-        GoogleAnalytic("AppLovinRVAds_Failed");
+    if (ready(!rewardedFirst)) {
+        show(!rewardedFirst);
+        GoogleAnalytic(rewardedFirst ? "AppLovinRVAds_Failed" : "AppLovinIntAds_Failed");
         return;
     }
     if (ads)

@@ -48,6 +48,7 @@ public:
 private:
     void AppLovinAds();
     void AppLovinRewardedAds();
+    void showFullScreen(bool rewardedFirst);
     void openStorePage();
     engine::Routine SetTime(float remembered);
 

@@ -28,22 +28,6 @@ namespace colour = kit::colour;
 
 namespace {
 
-AudioManager& buildAudio(World& world) {
-    GameObject& g = world.createObject("AudioManager");
-    auto& source = g.add<engine::AudioSource>();
-    source.playOnAwake = false;
-    auto& am = g.add<AudioManager>();
-    const art::Clips& clips = kit::clips(world);
-    am.audioSource = source;
-    am.MainMenu = clips.menuMusic;
-    am.GamePlay = clips.levelMusic;
-    am.ButtonClick1 = clips.click1;
-    am.ButtonClick2 = clips.coin;
-    am.Win = clips.win;
-    am.LevelComplete = clips.levelComplete;
-    return am;
-}
-
 // The tool actions join the controller on their own; the buttons bind to whichever exist.
 template <class GM> void bindTools(UI_Manager& ui, GM& gm) {
     engine::Ref<GM> ref(gm);
@@ -168,7 +152,7 @@ bool firstLevelWithHints(World& world, Game_Manager& gm) {
 } // namespace
 
 UI_Manager& buildLevelScreen(World& world, Game_Manager& gm) {
-    AudioManager& am = buildAudio(world);
+    AudioManager& am = kit::audioManager(world, false);
     gm.AM = am;
     gm.priceBomb = kPriceBomb;
     gm.priceHammer = kPriceHammer;

@@ -23,23 +23,6 @@ namespace colour = kit::colour;
 
 namespace {
 
-AudioManager& buildAudio(World& world) {
-    GameObject& g = world.createObject("AudioManager");
-    auto& source = g.add<engine::AudioSource>();
-    source.playOnAwake = false;
-    auto& am = g.add<AudioManager>();
-    const art::Clips& clips = kit::clips(world);
-    am.audioSource = source;
-    am.MainMenu = clips.menuMusic;
-    am.GamePlay = clips.levelMusic;
-    am.ButtonClick1 = clips.click1;
-    am.ButtonClick2 = clips.coin;
-    am.Win = clips.win;
-    am.LevelComplete = clips.levelComplete;
-    am.isMM = true;
-    return am;
-}
-
 // A plank held by two screws, the game's own picture behind the title.
 void plank(World& world, GameObject& parent, Vec2 at, float width, engine::Color wood) {
     kit::box(world, "PlankShadow", parent, {at.x + 8, at.y + 12}, {width, 110}, {0, 0, 0, 0.2f},
@@ -91,7 +74,7 @@ void buildLinks(World& world, GameObject& panel, MainMenu& menu, AudioManager& a
 } // namespace
 
 void buildMainMenuScene(World& world) {
-    AudioManager& am = buildAudio(world);
+    AudioManager& am = kit::audioManager(world, true);
     GameObject& canvas = world.createObject("Canvas");
     canvas.add<engine::Canvas>();
     auto& menu = world.createObject("MainMenu").add<MainMenu>();

@@ -1,6 +1,7 @@
 #include "content/ScreenKit.h"
 
 #include "content/art/Models.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -172,6 +173,23 @@ const art::Clips& clips(engine::World& world) {
     if (!cache)
         cache = &world.addSubsystem(std::make_unique<ClipCache>());
     return cache->clips;
+}
+
+AudioManager& audioManager(engine::World& world, bool isMM) {
+    engine::GameObject& g = world.createObject("AudioManager");
+    auto& source = g.add<engine::AudioSource>();
+    source.playOnAwake = false;
+    auto& am = g.add<AudioManager>();
+    const art::Clips& c = clips(world);
+    am.audioSource = source;
+    am.MainMenu = c.menuMusic;
+    am.GamePlay = c.levelMusic;
+    am.ButtonClick1 = c.click1;
+    am.ButtonClick2 = c.coin;
+    am.Win = c.win;
+    am.LevelComplete = c.levelComplete;
+    am.isMM = isMM;
+    return am;
 }
 
 } // namespace content::kit

@@ -77,5 +77,7 @@ std::shared_ptr<engine::Sprite> glowSprite(int diameter, engine::Color colour);
 
 /// The game's sounds, made once per world and kept for later scene loads.
 const art::Clips& clips(engine::World& world);
+/// The scene's sound controller with the game's clips; `isMM` on the menu's.
+AudioManager& audioManager(engine::World& world, bool isMM);
 
 } // namespace content::kit
