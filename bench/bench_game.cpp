@@ -1,0 +1,399 @@
+// Whole-game figures: the heaviest level's frame with every subsystem the app has (render
+// recording only, no rasterising), start-up of the tarvelo process to its first menu frame,
+// peak memory of a play-through of every level, and the idle menu's share of a core.
+
+#include "content/LevelScene.h"
+#include "content/MainMenuScene.h"
+#include "content/Scenes.h"
+#include "content/SplashScene.h"
+#include "content/level/LevelFile.h"
+#include "engine/app/AppInfo.h"
+#include "engine/app/Config.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/store/Store.h"
+#include "engine/ui/UiSystem.h"
+#include "game/Tutorial.h"
+#include "services/ServiceSetup.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/DevServices.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path scratch(const std::string& name) {
+    fs::path dir =
+        fs::temp_directory_path() / ("tarvelo-bench-game-" + std::to_string(getpid())) / name;
+    fs::create_directories(dir);
+    return dir;
+}
+
+double threadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+double processCpuUs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+void percentiles(benchmark::State& state, std::vector<double> us) {
+    if (us.empty())
+        return;
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+}
+
+/// The world as the app builds it, with the renderer recording its draw list instead of
+/// rasterising (offscreen: real software frames) and every web host on the service double.
+struct Game {
+    std::unique_ptr<engine::World> world;
+    engine::ManualClock* clock = nullptr;
+    engine::RenderSystem* render = nullptr;
+
+    explicit Game(engine::RenderMode mode, bool realClock = false) {
+        std::unique_ptr<engine::Clock> c;
+        if (realClock) {
+            c = std::make_unique<engine::RealClock>();
+        } else {
+            auto manual = std::make_unique<engine::ManualClock>();
+            clock = manual.get();
+            c = std::move(manual);
+        }
+        world = std::make_unique<engine::World>(std::move(c));
+        engine::World& w = *world;
+        w.log().setEcho(false);
+        w.random().seed(1);
+        auto& config = w.addSubsystem(engine::Config::fromFile(
+            fs::path(TARVELO_SOURCE_DIR) / "config" / "tarvelo.json", w.log()));
+        devserver::startDevServices(w, config);
+        engine::AppInfo::Facts facts;
+        facts.dataDir = scratch("data");
+        auto& info = w.addSubsystem(std::make_unique<engine::AppInfo>(
+            facts, std::make_unique<engine::RecordingUrlOpener>(), w.log()));
+        w.addSubsystem(engine::Store::open(info.dataDir() / engine::Store::kFileName, w.log()));
+        w.addSubsystem(std::make_unique<engine::Input>());
+        w.addSubsystem(std::make_unique<engine::PhysicsWorld>(w));
+        addServiceSubsystems(w, config, info.dataDir());
+        w.addSubsystem(std::make_unique<engine::UiSystem>(w));
+        engine::RenderOptions options;
+        options.mode = mode;
+        options.software = true;
+        if (mode != engine::RenderMode::Recording)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        render = &w.addSubsystem(std::make_unique<engine::RenderSystem>(w, options));
+        w.addSubsystem(std::make_unique<engine::AudioSystem>(w));
+        content::registerScenes(w);
+        w.loadSceneNow(content::kSplashScene);
+        w.frame();
+    }
+    void frame(double dt = 1.0 / 60) {
+        clock->advance(dt);
+        world->frame();
+    }
+    /// Through the splash to the menu, on the manual clock.
+    void toMenu() {
+        for (int i = 0; i < 4 * 60; ++i)
+            frame();
+    }
+};
+
+// Index of the shipped level with the most planks, then screws.
+int heaviestLevel() {
+    auto set = content::loadLevelDirectory(content::defaultLevelDirectory());
+    if (!set.ok())
+        throw std::runtime_error(set.errors.front().text());
+    auto it = std::max_element(set.levels.begin(), set.levels.end(), [](auto& a, auto& b) {
+        return std::pair(a.planks.size(), a.screws.size()) <
+               std::pair(b.planks.size(), b.screws.size());
+    });
+    return int(it - set.levels.begin());
+}
+
+void pinToOneCore() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(sched_getcpu(), &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+// One iteration is one frame of the 1.5 s after every screw of the heaviest level lets go,
+// in the whole game (persistent ad object, level screen, services, sound, UI, recording
+// renderer): the planks fall, reach the floor and break. The main thread's CPU time per
+// frame gives the median and p99; the level is started again between falls, untimed.
+void BM_HeaviestLevelFrameWhilePlanksFall(benchmark::State& state) {
+    pinToOneCore();
+    Game game(engine::RenderMode::Recording);
+    game.toMenu();
+    engine::Store::of(*game.world).setInt("LevelNumber", heaviestLevel());
+    constexpr int kFallFrames = 90;
+    int frames = kFallFrames;
+    std::vector<double> us;
+    for (auto _ : state) {
+        if (frames == kFallFrames) {
+            state.PauseTiming();
+            game.world->loadSceneNow(content::kLevelScene);
+            game.frame();
+            if (auto* overlay = game.world->find("TutorialOverlay"))
+                overlay->get<Tutorial>()->T_2();
+            for (int i = 0; i < 30; ++i)
+                game.frame();
+            for (auto* screw : game.world->findAllWithTag("Nut"))
+                if (auto* shaft = screw->findChild("Shaft"))
+                    shaft->setActive(false);
+            frames = 0;
+            state.ResumeTiming();
+        }
+        const double t0 = threadCpuUs();
+        game.frame();
+        us.push_back(threadCpuUs() - t0);
+        ++frames;
+    }
+    percentiles(state, us);
+    state.counters["draw_commands"] = double(game.render->drawList().commands().size());
+}
+BENCHMARK(BM_HeaviestLevelFrameWhilePlanksFall)->Iterations(1800)->Unit(benchmark::kMicrosecond);
+
+// The menu on the real clock as the window's loop runs it (a frame, then a sleep to the next
+// 60th of a second), rendering real software frames offscreen. Over 5 s once the menu has
+// settled: the whole process's CPU time (every thread: audio, web, service double) over the
+// wall time, and how many frames were drawn rather than found unchanged.
+void BM_IdleMenuCpuShare(benchmark::State& state) {
+    Game game(engine::RenderMode::Offscreen, true);
+    auto loopFor = [&](double seconds) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            const unsigned start = SDL_GetTicks();
+            game.world->frame();
+            const unsigned spent = SDL_GetTicks() - start;
+            if (spent < 16)
+                SDL_Delay(16 - spent);
+        }
+    };
+    loopFor(content::kSplashTime + 2.0);
+    for (auto _ : state) {
+        const int drawn = game.render->framesDrawn(), skipped = game.render->framesSkipped();
+        const double cpu0 = processCpuUs();
+        const auto wall0 = std::chrono::steady_clock::now();
+        loopFor(5.0);
+        const double wall =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wall0)
+                .count();
+        state.counters["cpu_percent"] = 100.0 * (processCpuUs() - cpu0) / wall;
+        state.counters["frames_drawn"] = double(game.render->framesDrawn() - drawn);
+        state.counters["frames_skipped"] = double(game.render->framesSkipped() - skipped);
+    }
+}
+BENCHMARK(BM_IdleMenuCpuShare)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+// ---- the tarvelo process ---------------------------------------------------------------
+
+fs::path tarveloExecutable() {
+    // bench/<program> and app/tarvelo of the same build folder.
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "tarvelo";
+}
+
+struct Run {
+    int status = -1;
+    double wallMs = 0;
+    double cpuMs = 0;
+    double peakMb = 0;
+};
+
+/// The shipped config with every web host on a port where nothing listens: requests fail at
+/// once, and no service double (with its own start and stop) weighs on the timing.
+std::string offlineConfig() {
+    nlohmann::json config;
+    std::ifstream(fs::path(TARVELO_SOURCE_DIR) / "config" / "tarvelo.json") >> config;
+    const std::string refused = devserver::DevServer::refusedUrl();
+    for (const char* key :
+         {"CrossPromoUrl", "AnalyticsCollector", "AddressEchoUrl", "GeolocationUrl", "StoreHost"})
+        config[key] = refused;
+    fs::path file = scratch("config") / "offline.json";
+    std::ofstream(file) << config.dump();
+    return file.string();
+}
+
+/// Runs tarvelo headless on the script; `config` empty: the shipped config with the
+/// service double (--dev-services).
+Run runTarvelo(const std::string& script, const std::string& dataDir, int fps,
+               const std::string& config = {}) {
+    const fs::path file = scratch("scripts") / "run.script";
+    std::ofstream(file) << script;
+    const std::string exe = tarveloExecutable().string();
+    std::vector<std::string> args = {exe,        "--headless",        "--seed",     "1",
+                                     "--fps",    std::to_string(fps), "--data-dir", dataDir,
+                                     "--script", file.string()};
+    if (config.empty()) {
+        args.push_back("--dev-services");
+    } else {
+        args.push_back("--config");
+        args.push_back(config);
+    }
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    Run run;
+    rusage usage{};
+    wait4(pid, &run.status, 0, &usage);
+    run.wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    return run;
+}
+
+void check(benchmark::State& state, const Run& run) {
+    if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0)
+        state.SkipWithError(("tarvelo ended with status " + std::to_string(run.status)).c_str());
+}
+
+// Process start to exit. "first frame": the run's first frame (the splash) and out.
+// "first menu frame": at 3 frames a second each frame takes the engine's largest step
+// (1/3 s), so the splash's 3 s pass in nine frames and what is timed is the work rather
+// than the splash's wait. The data folder is kept between runs: a returning player's start.
+void BM_Startup(benchmark::State& state) {
+    const bool toMenu = state.range(0) == 1;
+    const std::string data = scratch("startup").string();
+    const std::string config = offlineConfig();
+    const std::string script = toMenu ? "wait " + std::to_string(int(content::kSplashTime) + 1) +
+                                            "\nexpect-scene " + content::kMainMenuScene + "\n"
+                                      : "quit\n";
+    runTarvelo(script, data, 3, config); // the first start makes the store and device id
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        Run run = runTarvelo(script, data, 3, config);
+        check(state, run);
+        state.SetIterationTime(run.wallMs / 1000);
+        cpu.push_back(run.cpuMs);
+    }
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["cpu_ms"] = cpu.empty() ? 0 : cpu[cpu.size() / 2];
+    state.SetLabel(toMenu ? "to the first menu frame" : "to the first frame");
+}
+BENCHMARK(BM_Startup)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+struct Move {
+    const char* screw;
+    const char* hole;
+    double pause = 0.2;
+};
+
+// Taps that win each shipped level in order (as the play-through tests do), from the menu,
+// through each win panel and the interstitial shown at every second win.
+std::string playThroughScript() {
+    const std::vector<std::vector<Move>> levels = {
+        {{"s1", "h3"}, {"s2", "h1"}},
+        {{"sc", "g"}, {"sa", "c", 1.5}, {"sd", "f"}, {"sb", "d", 1.5}},
+        {{"sk1", "f1"}, {"sk2", "k1"}, {"sv2", "L1"}, {"sv1", "L2"}},
+        {{"se", "i"}, {"sf", "e", 1.5}, {"sd", "g"}, {"sc", "h"}, {"sa", "f"}, {"sb", "a", 1.5}},
+        {{"sv1b", "f1"},
+         {"sv1a", "v1b", 1.5},
+         {"sv2b", "f3"},
+         {"sv2a", "f2"},
+         {"sb1", "v1a"},
+         {"sb2", "b1", 1.5},
+         {"sd1a", "v2a"},
+         {"sd1b", "v2b"},
+         {"sd2b", "d1a"},
+         {"sd2a", "f4", 1.5},
+         {"st1", "b2"},
+         {"st2", "t1", 1.5},
+         {"st4", "d2b"},
+         {"st3", "t4", 1.5}},
+    };
+    std::string s = "wait 4\nexpect-scene MainMenu\nclick PlayBTN\nwait 4\n";
+    for (size_t level = 0; level < levels.size(); ++level) {
+        s += "expect-scene Controller_Screw\n";
+        if (level == 0)
+            s += "click TutorialGotItBTN\n";
+        s += "wait 0.5\n";
+        const auto& moves = levels[level];
+        for (size_t m = 0; m < moves.size(); ++m) {
+            s += "tap-object " + std::string(moves[m].screw) + "\nwait " +
+                 std::to_string(moves[m].pause) + "\n";
+            if (m + 1 < moves.size())
+                s += "tap-object " + std::string(moves[m].hole) + "\nwait 2.5\n";
+        }
+        s += "wait 11\n";
+        if (level % 2 == 1)
+            s += "wait 5.5\nclick SimulatedAd Close\nwait 1\n";
+        if (level + 1 < levels.size())
+            s += "click NextBTN\nwait 4\n";
+    }
+    return s + "click HomeBTN\nwait 4\nexpect-scene MainMenu\n";
+}
+
+// Peak resident memory of the tarvelo process over a play-through of every shipped level,
+// from a first start, with the service double; software frames are rendered offscreen at
+// 20 a second (at 60 the run takes three times as long for the same peak).
+void BM_PlayThroughPeakMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        fs::path data = scratch("playthrough");
+        fs::remove_all(data);
+        Run run = runTarvelo(playThroughScript(), data.string(), 20);
+        check(state, run);
+        state.counters["peak_rss_mb"] = run.peakMb;
+        state.counters["wall_s"] = run.wallMs / 1000;
+    }
+}
+BENCHMARK(BM_PlayThroughPeakMemory)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(fs::temp_directory_path() / ("tarvelo-bench-game-" + std::to_string(getpid())),
+                   ec);
+    return 0;
+}
