@@ -1,4 +1,5 @@
 #include "content/level/JsonFields.h"
+#include "engine/core/Hex.h"
 
 #include "engine/json/Json.h"
 
@@ -37,16 +38,6 @@ struct ErrorCatcher final : nlohmann::json_sax<Json> {
 
 bool finite(const Json& v) {
     return v.is_number() && std::isfinite(v.get<double>());
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -195,13 +186,16 @@ bool JsonFields::colour(const Json& obj, const std::string& path, const char* ke
     if (!v)
         return !required;
     std::string s = v->is_string() ? v->get<std::string>() : std::string();
-    bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-              std::all_of(s.begin() + 1, s.end(), [](char c) { return hexDigit(c) >= 0; });
+    bool ok =
+        (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+        std::all_of(s.begin() + 1, s.end(), [](char c) { return engine::hexDigitValue(c) >= 0; });
     if (!ok) {
         fail(at(path, key), "must be a colour \"#rrggbb\" or \"#rrggbbaa\"");
         return false;
     }
-    auto byte = [&](size_t i) { return float(hexDigit(s[i]) * 16 + hexDigit(s[i + 1])) / 255.f; };
+    auto byte = [&](size_t i) {
+        return float(engine::hexDigitValue(s[i]) * 16 + engine::hexDigitValue(s[i + 1])) / 255.f;
+    };
     out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.f};
     return true;
 }

@@ -1,4 +1,5 @@
 #include "engine/net/Url.h"
+#include "engine/core/Hex.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,16 +17,6 @@ void appendEscaped(std::string& out, unsigned char c) {
     out += '%';
     out += hex[c >> 4];
     out += hex[c & 15];
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -66,7 +57,7 @@ std::string unescape(std::string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+            int hi = engine::hexDigitValue(text[i + 1]), lo = engine::hexDigitValue(text[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 out += static_cast<char>(hi * 16 + lo);
                 i += 2;

@@ -1,19 +1,10 @@
 #include "engine/ui/RichText.h"
+#include "engine/core/Hex.h"
 
 #include <charconv>
 #include <cstdlib>
 
 namespace engine {
-
-static int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool parseColor(std::string_view s, Color& out) {
     struct Named {
@@ -40,7 +31,7 @@ bool parseColor(std::string_view s, Color& out) {
         return false;
     int d[8];
     for (size_t i = 0; i < s.size(); ++i)
-        if ((d[i] = hexDigit(s[i])) < 0)
+        if ((d[i] = engine::hexDigitValue(s[i])) < 0)
             return false;
     auto byte = [&](size_t i) { return float(d[i] * 16 + d[i + 1]) / 255.f; };
     if (s.size() == 3) {
