@@ -21,9 +21,8 @@ constexpr float kBalanced = 0.25f;
 // Poses of a swing are sampled this far apart (radians); the slack covers between them.
 constexpr float kSweepStep = 0.13f;
 constexpr float kSweepSlack = 0.05f;
-// Half the width of the plank's material around the opening it hung from: falling, it
-// sweeps at least this strip below the screw.
-constexpr float kRimHalfWidth = 0.3f;
+// A fall surely meets the key only when they overlap sideways by this much.
+constexpr float kKeyOverlap = 0.2f;
 
 std::uint64_t bit(int i) {
     return std::uint64_t(1) << i;
@@ -139,12 +138,20 @@ BoardModel::BoardModel(const content::LevelDesc& level) : m_level(level) {
                 arm.length() >= kBalanced ? Region{rotated(bare, turn, hang)} : s.sector;
             s.calm = fallFrom(hanging, kCalmDrift);
             s.wild = fallFrom(s.sector, kWildDrift);
-            if (m_level.key) {
+            if (m_level.key && arm.length() >= kBalanced) {
+                // Below its screw and well inside the hanging plank's width, the key is
+                // touched as the plank hangs there or as it falls.
                 const auto& k = *m_level.key;
+                float left = 1e9f, right = -1e9f;
+                for (Vec2 pt : hanging.front().points) {
+                    left = std::min(left, pt.x);
+                    right = std::max(right, pt.x);
+                }
+                float r = hanging.front().radius - kSweepSlack - play;
+                left -= r - kKeyOverlap;
+                right += r - kKeyOverlap;
                 float kx0 = k.position.x - k.size.x / 2, kx1 = k.position.x + k.size.x / 2;
-                float ktop = k.position.y + k.size.y / 2;
-                s.hitsKey = arm.length() >= kBalanced && kx0 < pivot.x + kRimHalfWidth &&
-                            kx1 > pivot.x - kRimHalfWidth && ktop < pivot.y;
+                s.hitsKey = kx0 < right && kx1 > left && k.position.y + k.size.y / 2 < pivot.y;
             }
         }
     }

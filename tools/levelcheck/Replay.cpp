@@ -230,8 +230,9 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
     }
     auto broken = [&] { return store.getInt("DestroiedObject"); };
 
+    const int target = gm->levelinfo->WoondenPieces;
     engine::GameObject* previous = nullptr;
-    for (size_t k = 0; k < plan.steps.size(); ++k) {
+    for (size_t k = 0; k < plan.steps.size() && broken() < target; ++k) {
         const ReplayStep& step = plan.steps[k];
         const std::string where =
             "move " + std::to_string(k + 1) + " (" + step.screw + " -> " + step.hole + "): ";
@@ -290,7 +291,6 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
         }
         previous = screw;
     }
-    const int target = gm->levelinfo->WoondenPieces;
     if (!s.waitUntil([&] { return broken() >= target; }, kFinalPatience)) {
         r.faults.push_back("the replay did not win: " + std::to_string(broken()) + " of " +
                            std::to_string(target) + " planks broke; still up: " + planksLeft(w));

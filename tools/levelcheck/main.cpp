@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: levelcheck [--jobs N] [--no-replay] [--scripts DIR] [--trace LEVEL]\n"
+    "                  [--max-states N]\n"
     "                  [--explain FILE \"SCREW HOLE, ...\"] [LEVELS_DIR]";
 
 int defaultJobs() {
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--explain" && i + 2 < argc) {
             explainLevel = argv[++i];
             explainMoves = argv[++i];
+        } else if (arg == "--max-states" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            options.maxStates = size_t(std::atoi(argv[++i]));
         } else if (arg == "--no-replay") {
             options.replay = false;
         } else if (arg == "--scripts" && i + 1 < argc) {

@@ -1,0 +1,113 @@
+// The checker as CI runs it: a folder with one planted broken level, and what it prints.
+#include "content/level/LevelFile.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CheckerRun {
+    int status = -1;
+    std::string output;
+};
+
+CheckerRun runChecker(const fs::path& dir, const std::string& flags) {
+    std::string command =
+        std::string(TARVELO_LEVELCHECK) + " " + flags + " '" + dir.string() + "' 2>&1";
+    CheckerRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buffer{};
+    for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        run.output.append(buffer.data(), n);
+    int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The shipped tutorials as levels 1 and 2, and the planted file as level 3.
+fs::path plant(const std::string& name, const std::string& level3) {
+    fs::path dir = fs::path(::testing::TempDir()) / ("levelcheck-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* f : {"level_01.json", "level_02.json"})
+        fs::copy_file(content::defaultLevelDirectory() / f, dir / f);
+    std::ofstream(dir / "level_03.json") << level3;
+    return dir;
+}
+
+struct Planted {
+    const char* name;
+    const char* body;  // the level's holes, screws and planks
+    const char* fault; // the line the checker must print
+};
+
+constexpr const char* kHead =
+    R"({"format": 1, "levelinfo": {"WoondenPieces": 1, "RewardTime": 60},)";
+
+class LevelcheckFaults : public ::testing::TestWithParam<Planted> {};
+
+TEST_P(LevelcheckFaults, NamesTheFileTheLevelAndTheFault) {
+    const Planted& p = GetParam();
+    fs::path dir = plant(p.name, std::string(kHead) + p.body + "}");
+    CheckerRun run = runChecker(dir, "--no-replay --jobs 2");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(std::string("FAULT level_03.json: level 3: ") + p.fault),
+              std::string::npos)
+        << run.output;
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlantedLevels, LevelcheckFaults,
+    ::testing::Values(Planted{"dangling", R"(
+          "holes": [{"id": "a", "position": [-1.5, 0]}, {"id": "b", "position": [1.5, 0]},
+                    {"id": "c", "position": [0, 4]}],
+          "screws": [{"id": "sa", "hole": "a"}, {"id": "sb", "hole": "nowhere"}],
+          "planks": [{"id": "p", "outline": {"size": [4, 0.9]}, "openings": ["a", "b"],
+                      "position": [0, 0]}])",
+                              "screws[1].hole: no hole \"nowhere\""},
+                      Planted{"unwinnable", R"(
+          "holes": [{"id": "a", "position": [-1.5, 0]}, {"id": "b", "position": [1.5, 0]}],
+          "screws": [{"id": "sa", "hole": "a"}, {"id": "sb", "hole": "b"}],
+          "planks": [{"id": "p", "outline": {"size": [4, 0.9]}, "openings": ["a", "b"],
+                      "position": [0, 0]}])",
+                              "cannot be won without tools"},
+                      Planted{"free", R"(
+          "holes": [{"id": "a", "position": [-1.5, 0]}, {"id": "b", "position": [1.5, 0]},
+                    {"id": "c", "position": [0, 4]}, {"id": "d", "position": [3, 4]}],
+          "screws": [{"id": "sc", "hole": "c"}],
+          "planks": [{"id": "p", "outline": {"size": [4, 0.9]}, "openings": ["a", "b"],
+                      "position": [0, 0]}])",
+                              "planks[0]: \"p\" starts free: no screw sits in any of its openings"},
+                      Planted{"pieces", R"(
+          "holes": [{"id": "a", "position": [-1.5, 0]}, {"id": "b", "position": [1.5, 0]},
+                    {"id": "c", "position": [0, 4]}, {"id": "d", "position": [-3, 4]},
+                    {"id": "e", "position": [-3, 2]}],
+          "screws": [{"id": "sa", "hole": "a"}, {"id": "sb", "hole": "b"},
+                     {"id": "sd", "hole": "d"}, {"id": "se", "hole": "e"}],
+          "planks": [{"id": "p", "outline": {"size": [4, 0.9]}, "openings": ["a", "b"],
+                      "position": [0, 0]},
+                     {"id": "q", "outline": {"size": [0.9, 3]}, "openings": ["d", "e"],
+                      "position": [-3, 3], "depth": 1}])",
+                              "levelinfo.WoondenPieces: is 1 but the level has 2 planks"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LevelcheckFolder, WithoutLevelsFails) {
+    fs::path dir = fs::path(::testing::TempDir()) / "levelcheck-empty";
+    fs::create_directories(dir);
+    CheckerRun run = runChecker(dir, "--no-replay");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("no level_*.json files"), std::string::npos) << run.output;
+}
+
+} // namespace
