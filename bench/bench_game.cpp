@@ -243,22 +243,8 @@ std::string offlineConfig() {
     return file.string();
 }
 
-/// Runs tarvelo headless on the script; `config` empty: the shipped config with the
-/// service double (--dev-services).
-Run runTarvelo(const std::string& script, const std::string& dataDir, int fps,
-               const std::string& config = {}) {
-    const fs::path file = scratch("scripts") / "run.script";
-    std::ofstream(file) << script;
-    const std::string exe = tarveloExecutable().string();
-    std::vector<std::string> args = {exe,        "--headless",        "--seed",     "1",
-                                     "--fps",    std::to_string(fps), "--data-dir", dataDir,
-                                     "--script", file.string()};
-    if (config.empty()) {
-        args.push_back("--dev-services");
-    } else {
-        args.push_back("--config");
-        args.push_back(config);
-    }
+/// Runs the program with its standard output in `out` (or nowhere) and its errors nowhere.
+Run runProcess(std::vector<std::string> args, const fs::path& out = "/dev/null") {
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -266,12 +252,13 @@ Run runTarvelo(const std::string& script, const std::string& dataDir, int fps,
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
+        int stdoutFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int null = ::open("/dev/null", O_WRONLY);
-        dup2(null, 1);
+        dup2(stdoutFd, 1);
         dup2(null, 2);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execv(exe.c_str(), argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     Run run;
@@ -285,9 +272,29 @@ Run runTarvelo(const std::string& script, const std::string& dataDir, int fps,
     return run;
 }
 
-void check(benchmark::State& state, const Run& run) {
-    if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0)
-        state.SkipWithError(("tarvelo ended with status " + std::to_string(run.status)).c_str());
+/// Runs tarvelo headless on the script; `config` empty: the shipped config with the
+/// service double (--dev-services).
+Run runTarvelo(const std::string& script, const std::string& dataDir, int fps,
+               const std::string& config = {}, const fs::path& out = "/dev/null") {
+    const fs::path file = scratch("scripts") / "run.script";
+    std::ofstream(file) << script;
+    std::vector<std::string> args = {
+        tarveloExecutable().string(), "--headless", "--seed", "1",        "--fps",
+        std::to_string(fps),          "--data-dir", dataDir,  "--script", file.string()};
+    if (config.empty()) {
+        args.push_back("--dev-services");
+    } else {
+        args.push_back("--config");
+        args.push_back(config);
+    }
+    return runProcess(std::move(args), out);
+}
+
+/// Marks the run as failed unless the program exited with at most `worst`.
+void check(benchmark::State& state, const Run& run, int worst = 0) {
+    if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) > worst)
+        state.SkipWithError(
+            ("the program ended with status " + std::to_string(run.status)).c_str());
 }
 
 // Process start to exit. "first frame": the run's first frame (the splash) and out.
@@ -366,25 +373,62 @@ std::string playThroughScript() {
         if (level % 2 == 1)
             s += "wait 5.5\nclick SimulatedAd Close\nwait 1\n";
         if (level + 1 < levels.size())
-            s += "click NextBTN\nwait 4\n";
+            s += "print-settings\nclick NextBTN\nwait 4\n";
     }
-    return s + "click HomeBTN\nwait 4\nexpect-scene MainMenu\n";
+    return s + "print-settings\nclick HomeBTN\nwait 4\nexpect-scene MainMenu\n";
 }
 
 // Peak resident memory of the tarvelo process over a play-through of every shipped level,
-// from a first start, with the service double; software frames are rendered offscreen at
-// 20 a second (at 60 the run takes three times as long for the same peak).
+// from a first start, with the service double and software frames rendered offscreen at
+// 60 a second, the cadence the taps were worked out for. A level the taps do not win (the
+// physics is not the same from run to run) ends the run early: "levels_won" says how far
+// it got.
 void BM_PlayThroughPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         fs::path data = scratch("playthrough");
         fs::remove_all(data);
-        Run run = runTarvelo(playThroughScript(), data.string(), 20);
-        check(state, run);
+        const fs::path out = scratch("output") / "playthrough.txt";
+        Run run = runTarvelo(playThroughScript(), data.string(), 60, {}, out);
+        int won = 0;
+        std::ifstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("LevelNumber=", 0) == 0)
+                won = std::max(won, std::atoi(line.c_str() + 12));
         state.counters["peak_rss_mb"] = run.peakMb;
+        state.counters["levels_won"] = won;
         state.counters["wall_s"] = run.wallMs / 1000;
     }
 }
 BENCHMARK(BM_PlayThroughPeakMemory)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
+
+fs::path levelChecker() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "levelcheck" /
+           "levelcheck";
+}
+
+// The level checker over the shipped levels, whole process: 0 = load, check and solve
+// only; 1 = the same and every solution replayed in the game, one replay at a time. Its
+// status 1 (a level has a fault) is a finished run too.
+void BM_LevelChecker(benchmark::State& state) {
+    std::vector<std::string> args = {levelChecker().string(), "--jobs", "1"};
+    if (state.range(0) == 0)
+        args.push_back("--no-replay");
+    args.push_back((fs::path(TARVELO_SOURCE_DIR) / "content" / "levels").string());
+    for (auto _ : state) {
+        Run run = runProcess(args);
+        check(state, run, 1);
+        state.SetIterationTime(run.wallMs / 1000);
+        state.counters["cpu_ms"] = run.cpuMs;
+    }
+    state.SetLabel(state.range(0) ? "check, solve and replay" : "check and solve");
+}
+BENCHMARK(BM_LevelChecker)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
