@@ -23,47 +23,79 @@ Store& Store::of(World& world) {
     throw MissingReferenceException("No settings store is registered in the world");
 }
 
+const Store::Cached& Store::lookup(std::string_view key) const {
+    if (auto it = m_cache.find(key); it != m_cache.end())
+        return it->second;
+    Cached c;
+    {
+        Statement::Row row(m_stmts->select, key);
+        if (row.has()) {
+            c.type = row.type();
+            if (c.type == kTypeInt)
+                c.intValue = row.intValue();
+            else if (c.type == kTypeFloat)
+                c.doubleValue = row.doubleValue();
+            else if (c.type == kTypeString)
+                c.text = row.text();
+        }
+    }
+    return m_cache.emplace(std::string(key), std::move(c)).first->second;
+}
+
 int Store::getInt(std::string_view key) const {
-    Statement::Row row(m_stmts->select, key);
-    return row.has() && row.type() == kTypeInt ? row.intValue() : 0;
+    const Cached& c = lookup(key);
+    return c.type == kTypeInt ? c.intValue : 0;
 }
 
 float Store::getFloat(std::string_view key) const {
-    Statement::Row row(m_stmts->select, key);
-    return row.has() && row.type() == kTypeFloat ? float(row.doubleValue()) : 0.f;
+    const Cached& c = lookup(key);
+    return c.type == kTypeFloat ? float(c.doubleValue) : 0.f;
 }
 
 std::string Store::getString(std::string_view key) const {
-    Statement::Row row(m_stmts->select, key);
-    return row.has() && row.type() == kTypeString ? row.text() : std::string();
+    const Cached& c = lookup(key);
+    return c.type == kTypeString ? c.text : std::string();
 }
 
 bool Store::hasKey(std::string_view key) const {
-    Statement::Row row(m_stmts->select, key);
-    return row.has();
+    return lookup(key).type >= 0;
 }
 
 void Store::setInt(std::string_view key, int value) {
-    report(key, m_stmts->upsert.write(
-                    key, kTypeInt, [&](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value); }));
+    remember(key,
+             m_stmts->upsert.write(key, kTypeInt,
+                                   [&](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value); }),
+             {kTypeInt, value, 0, {}});
 }
 
 void Store::setFloat(std::string_view key, float value) {
-    report(key, m_stmts->upsert.write(key, kTypeFloat, [&](sqlite3_stmt* s) {
-        return sqlite3_bind_double(s, 3, double(value));
-    }));
+    remember(key,
+             m_stmts->upsert.write(
+                 key, kTypeFloat,
+                 [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, double(value)); }),
+             {kTypeFloat, 0, double(value), {}});
 }
 
 void Store::setString(std::string_view key, std::string_view value) {
-    report(key, m_stmts->upsert.write(key, kTypeString, [&](sqlite3_stmt* s) {
-        return sqlite3_bind_text(s, 3, value.data(), int(value.size()), SQLITE_STATIC);
-    }));
+    remember(key,
+             m_stmts->upsert.write(key, kTypeString,
+                                   [&](sqlite3_stmt* s) {
+                                       return sqlite3_bind_text(s, 3, value.data(),
+                                                                int(value.size()), SQLITE_STATIC);
+                                   }),
+             {kTypeString, 0, 0, std::string(value)});
 }
 
-void Store::report(std::string_view key, int rc) {
-    if (rc != SQLITE_DONE)
-        m_log.error("Settings store: could not write \"" + std::string(key) +
-                    "\": " + sqlite3_errmsg(m_db));
+void Store::remember(std::string_view key, int rc, Cached value) {
+    if (rc == SQLITE_DONE) {
+        m_cache.insert_or_assign(std::string(key), std::move(value));
+        return;
+    }
+    // What the file holds after a failed write is read afresh next time.
+    if (auto it = m_cache.find(key); it != m_cache.end())
+        m_cache.erase(it);
+    m_log.error("Settings store: could not write \"" + std::string(key) +
+                "\": " + sqlite3_errmsg(m_db));
 }
 
 std::vector<std::pair<std::string, std::string>> Store::all() const {

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ class Log;
 ///
 /// A value has one type; reading it as another type yields the absent value (0, 0.0 or
 /// empty), as an absent key does. Failed writes are logged, never thrown.
+///
+/// Reads are served from memory once a key has been read or written: the game polls a few
+/// keys every fixed step, and the store is the only writer of its file while it is open.
 class Store final : public Subsystem {
 public:
     /// File name of the store inside the data folder.
@@ -74,8 +78,18 @@ public:
 
 private:
     struct Statements;
+    /// A key's stored type and value as last read or written; type -1 means absent.
+    struct Cached {
+        int type = -1;
+        int intValue = 0;
+        double doubleValue = 0;
+        std::string text;
+    };
     static std::string formatFloat(double value);
-    void report(std::string_view key, int rc);
+    const Cached& lookup(std::string_view key) const;
+    void remember(std::string_view key, int rc, Cached value);
+
+    mutable std::map<std::string, Cached, std::less<>> m_cache;
 
     sqlite3* m_db;
     std::filesystem::path m_file;

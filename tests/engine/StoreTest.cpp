@@ -196,9 +196,11 @@ TEST_F(StoreTest, FailedWriteIsLoggedAndTheGameGoesOn) {
     ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    s->setInt("blocked", 2);
-    EXPECT_TRUE(log.contains("could not write \"blocked\"", LogLevel::Error));
+    s->setInt("before", 2);
+    EXPECT_TRUE(log.contains("could not write \"before\"", LogLevel::Error));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    // The read shows what the file holds, not the write that failed.
+    EXPECT_EQ(s->getInt("before"), 1);
     sqlite3_close(other);
 
     s->setInt("after", 3);
