@@ -30,6 +30,14 @@ static float envelopeAt(const Envelope& e, float t, float duration) {
     return level;
 }
 
+// sin(2 pi p) for p in [0, 1) by a refined parabola (error under 0.1 %): synthesis of every
+// clip runs before the menu's first frame, and the library sine was most of its cost.
+static float fastSine(float p) {
+    float y = 2.f * (p < 0.5f ? p : p - 1.f); // [-1, 1)
+    float s = 4.f * y * (1.f - std::fabs(y));
+    return 0.225f * (s * std::fabs(s) - s) + s;
+}
+
 void Track::add(const Note& n) {
     const size_t frames = m_mix.size();
     const float total = n.duration + n.envelope.release;
@@ -47,11 +55,12 @@ void Track::add(const Note& n) {
         float f = n.endFrequency > 0 && total > 0 ? lerp(n.frequency, n.endFrequency, t / total)
                                                   : n.frequency;
         phase += double(f) / double(m_rate);
-        phase -= std::floor(phase);
+        if (phase >= 1)
+            phase -= std::floor(phase);
         float p = float(phase), v;
         switch (n.wave) {
         case Wave::Sine:
-            v = std::sin(2 * kPi * p);
+            v = fastSine(p);
             break;
         case Wave::Square:
             v = p < 0.5f ? 0.6f : -0.6f;
