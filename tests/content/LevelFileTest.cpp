@@ -218,7 +218,7 @@ TEST(ShippedLevels, AllLoadWithTheirTeachingObjects) {
     auto set = content::loadLevelDirectory(content::defaultLevelDirectory());
     for (auto& e : set.errors)
         ADD_FAILURE() << e.text();
-    ASSERT_EQ(set.levels.size(), 5u);
+    ASSERT_EQ(set.levels.size(), 40u);
     for (auto& l : set.levels) {
         SCOPED_TRACE(l.file);
         EXPECT_EQ(l.WoondenPieces, int(l.planks.size()));

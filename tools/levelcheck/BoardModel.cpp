@@ -21,6 +21,8 @@ constexpr float kBalanced = 0.25f;
 // Poses of a swing are sampled this far apart (radians); the slack covers between them.
 constexpr float kSweepStep = 0.13f;
 constexpr float kSweepSlack = 0.05f;
+// A hole this close to the lifted head's outline on screen counts as hidden.
+constexpr float kShadowMargin = 0.1f;
 // A fall surely meets the key only when they overlap sideways by this much.
 constexpr float kKeyOverlap = 0.2f;
 
@@ -34,16 +36,31 @@ float sensorRadius(const content::HoleDesc& h) {
 
 } // namespace
 
-std::string State::key() const {
-    std::string k(sizeof screws + planks.size() * 2 + 1, '\0');
-    for (size_t i = 0; i < sizeof screws; ++i)
-        k[i] = char((screws >> (8 * i)) & 0xff);
+StateKey State::key() const {
+    StateKey k;
+    k.screws = screws;
+    k.keyDelivered = keyDelivered;
     for (size_t i = 0; i < planks.size(); ++i) {
-        k[sizeof screws + 2 * i] = char(planks[i].kind | (planks[i].disturbed ? 0x10 : 0));
-        k[sizeof screws + 2 * i + 1] = char(planks[i].opening);
+        const PlankState& p = planks[i];
+        std::uint64_t byte =
+            std::uint64_t(p.kind) | (p.disturbed ? 4u : 0u) | (std::uint64_t(p.opening) << 3);
+        k.planks[i / 8] |= byte << (8 * (i % 8));
     }
-    k.back() = keyDelivered ? 1 : 0;
     return k;
+}
+
+size_t StateKeyHash::operator()(const StateKey& k) const {
+    // splitmix64 over the words
+    auto mix = [](std::uint64_t x) {
+        x += 0x9e3779b97f4a7c15ull;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+        return x ^ (x >> 31);
+    };
+    std::uint64_t h = mix(k.screws ^ (k.keyDelivered ? 0x5555 : 0));
+    for (std::uint64_t w : k.planks)
+        h = mix(h ^ w);
+    return size_t(h);
 }
 
 BoardModel::BoardModel(const content::LevelDesc& level) : m_level(level) {
@@ -155,6 +172,31 @@ BoardModel::BoardModel(const content::LevelDesc& level) : m_level(level) {
             }
         }
     }
+    // A lifted screw rises toward the camera and tilts its head up: a hole a little above
+    // its own hole then lies behind the head on screen, and a tap there meets the screw.
+    // The measures are the level controller's lift and the screw prefab's head.
+    const engine::Quat seated = engine::Quat::euler({-90, 0, 0});
+    const engine::Quat lifted = engine::Quat::euler({-55, 0, 0});
+    const engine::Vec3 scale = m_level.ScrewSize * 1.2f;
+    const engine::Vec3 head = seated.inverse().rotate({0, 0, board::kHeadZ});
+    const engine::Vec3 tilted = lifted.rotate(engine::scaleMul(head, scale));
+    const float radius = board::kHeadRadius * std::max({scale.x, scale.y, scale.z}) + kShadowMargin;
+    const engine::Vec3 eye{0, 0, board::kCameraZ};
+    m_shadow.assign(holes.size(), 0);
+    for (size_t a = 0; a < holes.size(); ++a) {
+        engine::Vec3 centre =
+            engine::Vec3{holes[a].position.x, holes[a].position.y + 0.6f, -5.f} + tilted;
+        for (size_t b = 0; b < holes.size(); ++b) {
+            engine::Vec3 target{holes[b].position.x, holes[b].position.y, 0};
+            engine::Vec3 dir = (target - eye).normalized();
+            engine::Vec3 to = centre - eye;
+            float along = engine::dot(to, dir);
+            if (along > 0 && (to - dir * along).length() < radius)
+                m_shadow[a] |= bit(int(b));
+        }
+        m_shadow[a] &= ~bit(int(a)); // its own hole: the game takes the put-back anyway
+    }
+
     // Swings and falls meet other planks only within their own depth.
     for (size_t i = 0; i < m_planks.size(); ++i) {
         Plank& p = m_planks[i];
@@ -340,7 +382,7 @@ std::vector<std::pair<Move, State>> BoardModel::successors(const State& s) const
         }
         if (!mid.keyDelivered)
             blocked |= m_locked;
-        std::uint64_t open = all & ~blocked;
+        std::uint64_t open = all & ~blocked & ~m_shadow[size_t(a)];
         for (int b = 0; b < int(m_level.holes.size()); ++b) {
             if (!(open & bit(b)))
                 continue;

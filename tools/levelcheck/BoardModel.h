@@ -26,12 +26,24 @@ struct PlankState {
     bool operator==(const PlankState&) const = default;
 };
 
+inline constexpr int kMaxPlanks = 24;
+
+/// The whole state packed, for the search's tables.
+struct StateKey {
+    std::uint64_t screws = 0;
+    std::array<std::uint64_t, 3> planks{}; ///< a byte per plank
+    bool keyDelivered = false;
+    bool operator==(const StateKey&) const = default;
+};
+struct StateKeyHash {
+    size_t operator()(const StateKey& k) const;
+};
+
 struct State {
     std::uint64_t screws = 0; ///< bit per hole that holds a screw
     std::vector<PlankState> planks;
     bool keyDelivered = false;
-    /// A compact text of the whole state, for hashing.
-    std::string key() const;
+    StateKey key() const;
 };
 
 /// Lift the screw in hole `from` and drive it into hole `to` (the same hole: put back).
@@ -114,6 +126,8 @@ private:
 
     content::LevelDesc m_level;
     std::vector<Plank> m_planks;
+    /// Per hole: the holes that the head of its screw, lifted, hides from the touch ray.
+    std::vector<std::uint64_t> m_shadow;
     std::uint64_t m_locked = 0;
     std::uint64_t m_startScrews = 0;
 };

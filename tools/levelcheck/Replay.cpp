@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/store/Store.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Bolt.h"
@@ -148,8 +149,8 @@ void Session::traceNow(bool always) {
 }
 
 // What the scene must hold for the level's own rules: the built level, not the file.
-void checkScene(engine::World& w, Game_Manager& gm, const content::LevelDesc& level,
-                std::vector<std::string>& faults) {
+void checkScene(engine::World& w, Game_Manager& gm, const ReplayPlan& plan,
+                const content::LevelDesc& level, std::vector<std::string>& faults) {
     Levelinfo& info = *gm.levelinfo;
     engine::Transform& root = gm.level->transform();
     std::vector<Bolt*> locked;
@@ -176,6 +177,9 @@ void checkScene(engine::World& w, Game_Manager& gm, const content::LevelDesc& le
             faults.push_back("locked hole \"" + b->gameObject().name + "\" is not in Lockbolt");
     if (!locked.empty() && (!w.findWithTag("Key") || !w.find("___LOCK___")))
         faults.push_back("holes are locked but the level has no key or no \"___LOCK___\"");
+    if (level.hints && level.hints->name == "-Lvl_2-" && gm.priceBomb > plan.coins)
+        faults.push_back("the bomb costs " + std::to_string(gm.priceBomb) +
+                         " coins, more than the " + std::to_string(plan.coins) + " of a first run");
     if (level.number <= 2) {
         std::string wanted = level.number == 1 ? "-Lvl_1-" : "-Lvl_2-";
         engine::GameObject* hint = root.childCount() > 0 ? &root.child(0).gameObject() : nullptr;
@@ -203,6 +207,18 @@ bool calm(engine::World& w, const ReplayStep& step) {
     return true;
 }
 
+// What the touch ray through the object's screen point meets first, for a refused tap.
+std::string rayTo(engine::World& w, Game_Manager& gm, engine::GameObject& target) {
+    engine::Camera* camera = gm._camera.getOrNull();
+    auto* physics = w.subsystem<engine::PhysicsWorld>();
+    if (!camera || !physics)
+        return "nothing";
+    engine::Vec3 p = camera->worldToScreenPoint(target.transform().position());
+    auto hit = physics->raycast(camera->screenPointToRay({p.x, p.y}), gm.distanceOfRay, gm.mask);
+    engine::GameObject* g = hit ? hit->gameObject.getOrNull() : nullptr;
+    return g ? "\"" + g->name + "\"" : "nothing";
+}
+
 bool landed(engine::GameObject& screw) {
     Bolt* b = screw.get<Screw>()->bolt.getOrNull();
     return b && (screw.transform().position() - b->transform().position()).length() < 1e-3f;
@@ -217,7 +233,7 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
         r.faults.push_back(std::string("the game did not start ") + rootName);
         return;
     }
-    checkScene(w, *gm, level, r.faults);
+    checkScene(w, *gm, plan, level, r.faults);
     engine::Store& store = engine::Store::of(w);
     const double t0 = w.time().time;
     // The first level holds the board behind its how-to-play card until it is read.
@@ -248,7 +264,9 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
             return;
         }
         // Bounded: a plank that never stills drops as it is, and the replay shows how.
-        s.waitUntil([&] { return calm(w, step); }, kCalmPatience);
+        s.waitUntil([&] { return calm(w, step) || broken() >= target; }, kCalmPatience);
+        if (broken() >= target)
+            break; // a plank came down sooner than the model had it
         bool lifted = false;
         for (int i = 0; i < kTapTries && !lifted; ++i) {
             if (i > 0)
@@ -285,7 +303,7 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
                               : !free()                    ? "the hole is taken"
                               : !hole->isClearSpace        ? "a plank stays over the hole"
                               : hole->isLock               ? "the hole stays locked"
-                                                           : "the game refused the tap";
+                                             : "the touch ray meets " + rayTo(w, *gm, *holeObject);
             r.faults.push_back(where + why + "; planks up: " + planksLeft(w));
             return;
         }

@@ -36,7 +36,7 @@ Solution shortestByAStar(const BoardModel& model, const State& from, size_t maxS
         int g;
     };
     std::vector<Node> nodes{{from, -1, {}, 0}};
-    std::unordered_map<std::string, int> best{{from.key(), 0}};
+    std::unordered_map<StateKey, int, StateKeyHash> best{{from.key(), 0}};
     using Entry = std::tuple<int, int, std::uint32_t>; // f, -g, node
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     open.emplace(movesLeftAtLeast(model, from), 0, 0);
@@ -68,7 +68,7 @@ Solution shortestByAStar(const BoardModel& model, const State& from, size_t maxS
             break;
         int g = nodes[n].g + 1;
         for (auto& [move, next] : model.successors(nodes[n].state)) {
-            std::string key = next.key();
+            StateKey key = next.key();
             auto it = best.find(key);
             if (it != best.end() && nodes[size_t(it->second)].g <= g)
                 continue;
@@ -93,7 +93,7 @@ Solution solveFrom(const BoardModel& model, const State& from, size_t maxStates)
         std::vector<std::uint32_t> next;
     };
     std::vector<Node> nodes;
-    std::unordered_map<std::string, std::uint32_t> seen;
+    std::unordered_map<StateKey, std::uint32_t, StateKeyHash> seen;
     nodes.push_back({from, -1, {}, {}});
     seen.emplace(from.key(), 0);
 
