@@ -23,10 +23,14 @@ size_t HttpClient::writeBody(char* data, size_t size, size_t count, void* user) 
         request.m_capExceeded = true;
         return 0; // makes curl fail the transfer with a write error
     }
-    // Grown by hand: doubling could reserve up to twice the cap for a body near it.
+    // Grown by hand, or doubling could reserve up to twice the cap for a body near it: each
+    // step at least doubles (so the library adds no growth of its own) and the last step is
+    // the cap itself.
     std::string& body = request.m_body;
-    if (body.size() + n > body.capacity())
-        body.reserve(std::min(request.m_cap, std::max(body.size() + n, 2 * body.capacity())));
+    if (body.size() + n > body.capacity()) {
+        const size_t want = std::max(body.size() + n, 2 * body.capacity());
+        body.reserve(want > request.m_cap / 2 ? request.m_cap : want);
+    }
     body.append(data, n);
     return n;
 }
