@@ -1,4 +1,5 @@
 // The replay decides: a move list is proven only by a win in the game itself.
+#include "tools/levelcheck/Checker.h"
 #include "tools/levelcheck/Replay.h"
 
 #include <gtest/gtest.h>
@@ -8,19 +9,24 @@
 
 namespace {
 
-std::vector<content::LevelDesc> firstLevel() {
-    std::ifstream in(content::defaultLevelDirectory() / "level_01.json");
+content::LevelDesc shipped(const char* file, int number) {
+    std::ifstream in(content::defaultLevelDirectory() / file);
     std::ostringstream text;
     text << in.rdbuf();
-    auto parsed = content::parseLevel(text.str(), "level_01.json", 1);
+    auto parsed = content::parseLevel(text.str(), file, number);
     EXPECT_TRUE(parsed.level.has_value());
-    return {*parsed.level};
+    return *parsed.level;
+}
+
+std::vector<content::LevelDesc> firstLevel() {
+    return {shipped("level_01.json", 1)};
 }
 
 TEST(LevelcheckReplay, AWinningListWinsInTheTopTierAndKeepsItsScript) {
     levelcheck::ReplayPlan plan;
     plan.levels = firstLevel();
-    plan.steps = {{"s1", "h3", {}, {}, 0}, {"s2", "", {"p1"}, {90.f}, 0}};
+    plan.steps = {{.screw = "s1", .hole = "h3"},
+                  {.screw = "s2", .drops = {"p1"}, .hangDegrees = {90.f}}};
     levelcheck::ReplayResult r = levelcheck::replayLevel(plan);
     EXPECT_TRUE(r.faults.empty()) << r.faults.front();
     ASSERT_TRUE(r.won);
@@ -41,7 +47,7 @@ TEST(LevelcheckReplay, AWinningListWinsInTheTopTierAndKeepsItsScript) {
 TEST(LevelcheckReplay, AListThatLeavesAPlankUpFailsWhateverTheModelSaid) {
     levelcheck::ReplayPlan plan;
     plan.levels = firstLevel();
-    plan.steps = {{"s1", "h3", {}, {}, 0}};
+    plan.steps = {{.screw = "s1", .hole = "h3"}};
     levelcheck::ReplayResult r = levelcheck::replayLevel(plan);
     EXPECT_FALSE(r.won);
     ASSERT_EQ(r.faults.size(), 1u);
@@ -53,11 +59,34 @@ TEST(LevelcheckReplay, AListThatLeavesAPlankUpFailsWhateverTheModelSaid) {
 TEST(LevelcheckReplay, AMoveTheGameRefusesIsNamed) {
     levelcheck::ReplayPlan plan;
     plan.levels = firstLevel();
-    plan.steps = {{"s1", "h2", {}, {}, 0}}; // h2 holds the other screw
+    plan.steps = {{.screw = "s1", .hole = "h2"}}; // h2 holds the other screw
     levelcheck::ReplayResult r = levelcheck::replayLevel(plan);
     EXPECT_FALSE(r.won);
     ASSERT_EQ(r.faults.size(), 1u);
     EXPECT_EQ(r.faults[0].rfind("move 1 (s1 -> h2): the hole is taken", 0), 0u) << r.faults[0];
+}
+
+// The bomb tutorial: the bomb bought with a first run's coins takes a screw, and the board
+// is still won by taps; short of coins the bomb is not for sale.
+TEST(LevelcheckReplay, TheBombLineWinsWithTheFirstRunsCoinsAndNotWithout) {
+    std::vector<content::LevelDesc> levels = {shipped("level_01.json", 1),
+                                              shipped("level_02.json", 2)};
+    levelcheck::BoardModel model(levels[1]);
+    levelcheck::State after = model.bomb(model.start(), model.holeIndex("a"));
+    levelcheck::Solution rest = levelcheck::solveFrom(model, after);
+    ASSERT_TRUE(rest.found);
+    levelcheck::ReplayPlan plan = levelcheck::planFor(
+        levels[1], rest, levelcheck::moveNames(model, after, rest), "sa", levels, 1);
+
+    levelcheck::ReplayResult r = levelcheck::replayLevel(plan);
+    EXPECT_TRUE(r.won) << (r.faults.empty() ? r.script : r.faults.front());
+    EXPECT_EQ(r.script.rfind("click BombBTN\ntap-object sa\n", 0), 0u) << r.script;
+
+    plan.coins = 100;
+    levelcheck::ReplayResult poor = levelcheck::replayLevel(plan);
+    EXPECT_FALSE(poor.won);
+    ASSERT_FALSE(poor.faults.empty());
+    EXPECT_EQ(poor.faults.back(), "the bomb could not be bought with 100 coins");
 }
 
 } // namespace

@@ -65,60 +65,27 @@ void solveLevel(LevelReport& r, size_t maxStates) {
                   : "no win found within " + std::to_string(r.solution.states) + " board states");
         return;
     }
-    // Names of the moves: follow each screw from its start hole.
-    std::map<int, std::string> screwAt;
-    for (const auto& s : level.screws)
-        screwAt[model.holeIndex(s.hole)] = s.id;
-    for (const Move& m : r.solution.moves) {
-        std::string screw = screwAt[m.from];
-        screwAt.erase(m.from);
-        if (m.to < 0) {
-            r.moveNames.push_back(screw + " -> out");
-            continue;
-        }
-        screwAt[m.to] = screw;
-        r.moveNames.push_back(screw + " -> " + level.holes[size_t(m.to)].id);
-    }
+    r.moveNames = moveNames(model, model.start(), r.solution);
     r.score = difficulty(r.solution);
 
     // The bomb tutorial: whichever screw the player blows away first, the board stays
-    // winnable by taps.
+    // winnable by taps; each such line is replayed too.
     if (level.hints && level.hints->name == "-Lvl_2-") {
         State start = model.start();
         for (const auto& s : level.screws) {
-            Solution after =
-                solveFrom(model, model.bomb(start, model.holeIndex(s.hole)), maxStates);
-            if (!after.found)
+            Line line;
+            line.bomb = s.id;
+            State after = model.bomb(start, model.holeIndex(s.hole));
+            line.solution = solveFrom(model, after, maxStates);
+            if (!line.solution.found) {
                 fault(r, "levelinfo.Tutorial",
                       "the bomb on screw \"" + s.id + "\" leaves the level unwinnable");
+                continue;
+            }
+            line.moveNames = moveNames(model, after, line.solution);
+            r.bombLines.push_back(std::move(line));
         }
     }
-}
-
-ReplayPlan planFor(const LevelReport& r, const std::vector<content::LevelDesc>& levels,
-                   size_t index) {
-    ReplayPlan plan;
-    plan.levels = levels;
-    plan.index = index;
-    const content::LevelDesc& level = *r.level;
-    for (size_t k = 0; k < r.solution.moves.size(); ++k) {
-        const Move& m = r.solution.moves[k];
-        ReplayStep step;
-        step.screw = r.moveNames[k].substr(0, r.moveNames[k].find(' '));
-        if (m.to >= 0)
-            step.hole = level.holes[size_t(m.to)].id;
-        const BoardModel::Drop& drop = r.solution.dropped[k];
-        for (int p : drop.planks)
-            step.drops.push_back(level.planks[size_t(p)].id);
-        step.hangDegrees = drop.hangDegrees;
-        // Into a hole that this lift's planks fall past only once they have broken.
-        bool under = m.to >= 0 && (drop.cover >> m.to) & 1;
-        step.brokenBefore = under    ? r.solution.brokenAfter[k]
-                            : k == 0 ? 0
-                                     : r.solution.brokenAfter[k - 1];
-        plan.steps.push_back(step);
-    }
-    return plan;
 }
 
 // Runs the replays in child processes, at most `jobs` at once: the game's single
@@ -217,6 +184,60 @@ void judgeReplay(LevelReport& r) {
 
 } // namespace
 
+ReplayPlan planFor(const content::LevelDesc& level, const Solution& solution,
+                   const std::vector<std::string>& names, const std::string& bomb,
+                   const std::vector<content::LevelDesc>& levels, size_t index) {
+    ReplayPlan plan;
+    plan.levels = levels;
+    plan.index = index;
+    if (!bomb.empty()) {
+        ReplayStep step;
+        step.screw = bomb;
+        step.bomb = true;
+        plan.steps.push_back(step);
+    }
+    for (size_t k = 0; k < solution.moves.size(); ++k) {
+        const Move& m = solution.moves[k];
+        ReplayStep step;
+        step.screw = names[k].substr(0, names[k].find(' '));
+        if (m.to >= 0)
+            step.hole = level.holes[size_t(m.to)].id;
+        const BoardModel::Drop& drop = solution.dropped[k];
+        for (int p : drop.planks)
+            step.drops.push_back(level.planks[size_t(p)].id);
+        step.hangDegrees = drop.hangDegrees;
+        // Into a hole that this lift's planks fall past only once they have broken.
+        bool under = m.to >= 0 && (drop.cover >> m.to) & 1;
+        step.brokenBefore = under    ? solution.brokenAfter[k]
+                            : k == 0 ? 0
+                                     : solution.brokenAfter[k - 1];
+        plan.steps.push_back(step);
+    }
+    return plan;
+}
+
+std::vector<std::string> moveNames(const BoardModel& model, const State& from, const Solution& s) {
+    const content::LevelDesc& level = model.level();
+    std::map<int, std::string> screwAt;
+    for (const auto& screw : level.screws) {
+        int hole = model.holeIndex(screw.hole);
+        if ((from.screws >> hole) & 1)
+            screwAt[hole] = screw.id;
+    }
+    std::vector<std::string> out;
+    for (const Move& m : s.moves) {
+        std::string screw = screwAt[m.from];
+        screwAt.erase(m.from);
+        if (m.to < 0) {
+            out.push_back(screw + " -> out");
+            continue;
+        }
+        screwAt[m.to] = screw;
+        out.push_back(screw + " -> " + level.holes[size_t(m.to)].id);
+    }
+    return out;
+}
+
 double difficulty(const Solution& s) {
     if (!s.found)
         return 0;
@@ -279,21 +300,39 @@ CheckReport checkFolder(const CheckOptions& options) {
     report.replaysSkipped = options.replay && (loaded.size() != files.size() || files.empty());
     if (options.replay && !report.replaysSkipped) {
         std::vector<ReplayPlan> plans;
-        std::vector<size_t> who;
+        std::vector<std::pair<size_t, int>> who; // level, bomb line or -1
         for (size_t i = 0; i < report.levels.size(); ++i) {
             LevelReport& r = report.levels[i];
             if (options.traceLevel && r.number != options.traceLevel)
                 continue;
-            if (r.solution.found && r.faults.empty()) {
-                plans.push_back(planFor(r, loaded, i));
-                plans.back().trace = options.trace;
-                who.push_back(i);
+            if (!r.solution.found || !r.faults.empty())
+                continue;
+            plans.push_back(planFor(*r.level, r.solution, r.moveNames, "", loaded, i));
+            who.emplace_back(i, -1);
+            for (size_t b = 0; b < r.bombLines.size(); ++b) {
+                const Line& line = r.bombLines[b];
+                plans.push_back(
+                    planFor(*r.level, line.solution, line.moveNames, line.bomb, loaded, i));
+                who.emplace_back(i, int(b));
             }
         }
+        for (auto& plan : plans)
+            plan.trace = options.trace;
         std::vector<ReplayResult> results =
             runReplays(plans, options.traceLevel ? 1 : options.jobs);
         for (size_t k = 0; k < who.size(); ++k) {
-            LevelReport& r = report.levels[who[k]];
+            LevelReport& r = report.levels[who[k].first];
+            if (who[k].second >= 0) {
+                Line& line = r.bombLines[size_t(who[k].second)];
+                line.replay = results[k];
+                for (const auto& f : results[k].faults)
+                    fault(r, "levelinfo.Tutorial",
+                          "replay with the bomb on \"" + line.bomb + "\": " + f);
+                if (!results[k].won && results[k].faults.empty())
+                    fault(r, "levelinfo.Tutorial",
+                          "replay with the bomb on \"" + line.bomb + "\" did not win");
+                continue;
+            }
             r.replay = results[k];
             judgeReplay(r);
             if (!options.scriptsDir.empty()) {
@@ -349,6 +388,17 @@ void printReport(const CheckReport& report, std::ostream& out) {
             out << "      moves:";
             for (const auto& m : r.moveNames)
                 out << " " << m << ";";
+            out << "\n";
+        }
+        for (const Line& b : r.bombLines) {
+            out << "      the bomb on " << b.bomb << " first, then:";
+            for (const auto& m : b.moveNames)
+                out << " " << m << ";";
+            if (b.replay && b.replay->won) {
+                char won[48];
+                std::snprintf(won, sizeof won, " won in %.1f s", b.replay->seconds);
+                out << won;
+            }
             out << "\n";
         }
     }

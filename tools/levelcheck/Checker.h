@@ -30,6 +30,14 @@ struct CheckOptions {
     std::ostream* trace = nullptr;
 };
 
+/// A move list to replay: the shortest win, or one that starts with the bomb on a screw.
+struct Line {
+    std::string bomb; ///< the screw the bomb takes first; empty: taps alone
+    Solution solution;
+    std::vector<std::string> moveNames; ///< "s1 -> h3" per move
+    std::optional<ReplayResult> replay;
+};
+
 struct LevelReport {
     std::string file;
     int number = 0;
@@ -38,6 +46,7 @@ struct LevelReport {
     bool solved = false;                ///< the search ran
     std::vector<std::string> moveNames; ///< "s1 -> h3" per move
     std::optional<ReplayResult> replay;
+    std::vector<Line> bombLines; ///< the bomb tutorial: one per screw the bomb may take first
     int depths = 0;
     int locked = 0;
     double score = 0;
@@ -52,6 +61,13 @@ struct CheckReport {
 };
 
 CheckReport checkFolder(const CheckOptions& options);
+/// The replay of a solution of levels[index] (after the bomb on `bomb`, unless empty); the
+/// model's drops and counts tell the replay when to wait.
+ReplayPlan planFor(const content::LevelDesc& level, const Solution& solution,
+                   const std::vector<std::string>& names, const std::string& bomb,
+                   const std::vector<content::LevelDesc>& levels, size_t index);
+/// Names of the moves ("s1 -> h3"), each screw followed from where it is in `from`.
+std::vector<std::string> moveNames(const BoardModel& model, const State& from, const Solution& s);
 /// The per-level table, the move lists and the faults.
 void printReport(const CheckReport& report, std::ostream& out);
 

@@ -39,6 +39,7 @@ namespace levelcheck {
 namespace {
 
 constexpr const char* kTutorialButton = "TutorialGotItBTN";
+constexpr const char* kBombButton = "BombBTN";
 constexpr float kCalmDegrees = 8;
 constexpr double kPoll = 0.05;        // 3 frames at 60 fps: waits add up exactly
 constexpr double kPatience = 12;      // longest wait for anything the game owes us
@@ -250,8 +251,8 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
     engine::GameObject* previous = nullptr;
     for (size_t k = 0; k < plan.steps.size() && broken() < target; ++k) {
         const ReplayStep& step = plan.steps[k];
-        const std::string where =
-            "move " + std::to_string(k + 1) + " (" + step.screw + " -> " + step.hole + "): ";
+        const std::string where = "move " + std::to_string(k + 1) + " (" + step.screw +
+                                  (step.bomb ? " bombed" : " -> " + step.hole) + "): ";
         engine::GameObject* screw = w.find(step.screw);
         engine::GameObject* holeObject = w.find(step.hole);
         Bolt* hole = holeObject ? holeObject->get<Bolt>() : nullptr;
@@ -262,6 +263,21 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
         if (previous && !s.waitUntil([&] { return landed(*previous); }, kPatience)) {
             r.faults.push_back(where + "the screw before never landed");
             return;
+        }
+        if (step.bomb) {
+            // Bought with the first run's coins, aimed, and gone when it lands.
+            s.click(kBombButton);
+            if (!gm->Bomb) {
+                r.faults.push_back("the bomb could not be bought with " +
+                                   std::to_string(plan.coins) + " coins");
+                return;
+            }
+            s.tap(step.screw);
+            if (!s.waitUntil([&] { return !screw->activeInHierarchy(); }, kPatience)) {
+                r.faults.push_back("the bomb did not take \"" + step.screw + "\"");
+                return;
+            }
+            continue;
         }
         // Bounded: a plank that never stills drops as it is, and the replay shows how.
         s.waitUntil([&] { return calm(w, step) || broken() >= target; }, kCalmPatience);

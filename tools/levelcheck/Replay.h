@@ -13,7 +13,8 @@ namespace levelcheck {
 
 struct ReplayStep {
     std::string screw;
-    std::string hole; ///< empty: a last lift, which breaks the last planks
+    std::string hole;  ///< empty: a last lift, which breaks the last planks
+    bool bomb = false; ///< buy the bomb and blow `screw` away instead of lifting it
     /// Planks that fall as the screw lifts: the lift waits until they hang still, so that
     /// they fall straight down as the model has them.
     std::vector<std::string> drops;
