@@ -2,8 +2,8 @@
 
 #include "content/AdObject.h"
 #include "content/MainMenuScene.h"
-#include "content/ServiceObjects.h"
 #include "content/ScreenKit.h"
+#include "content/ServiceObjects.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tween.h"
