@@ -16,6 +16,10 @@ namespace levelcheck {
 
 inline constexpr int kMaxHoles = 64;
 
+constexpr std::uint64_t holeBit(int hole) {
+    return std::uint64_t(1) << hole;
+}
+
 /// What a plank is doing. Swinging and Loose remember the opening it hung from, and
 /// whether its swing met something, so that it may not hang straight below that screw.
 struct PlankState {

@@ -1,20 +1,17 @@
 #include "tools/levelcheck/Checker.h"
 
 #include "tools/levelcheck/LevelChecks.h"
+#include "tools/levelcheck/ReplayProcesses.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace levelcheck {
 
@@ -86,72 +83,6 @@ void solveLevel(LevelReport& r, size_t maxStates) {
             r.bombLines.push_back(std::move(line));
         }
     }
-}
-
-// Runs the replays in child processes, at most `jobs` at once: the game's single
-// instances allow one level per process.
-std::vector<ReplayResult> runReplays(const std::vector<ReplayPlan>& plans, int jobs) {
-    std::vector<ReplayResult> results(plans.size());
-    if (jobs <= 1 && plans.size() <= 1) {
-        for (size_t i = 0; i < plans.size(); ++i)
-            results[i] = replayLevel(plans[i]);
-        return results;
-    }
-    auto scratch =
-        std::filesystem::temp_directory_path() / ("levelcheck-run-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(scratch);
-    std::map<pid_t, size_t> running;
-    size_t next = 0;
-    auto outFile = [&](size_t i) { return scratch / ("replay-" + std::to_string(i) + ".txt"); };
-    auto errFile = [&](size_t i) { return scratch / ("replay-" + std::to_string(i) + ".log"); };
-    while (next < plans.size() || !running.empty()) {
-        while (next < plans.size() && int(running.size()) < std::max(1, jobs)) {
-            std::fflush(nullptr);
-            pid_t pid = ::fork();
-            if (pid == 0) {
-                int log = ::open(errFile(next).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                if (log >= 0)
-                    ::dup2(log, 2);
-                std::string text = serialize(replayLevel(plans[next]));
-                std::ofstream(outFile(next), std::ios::binary) << text;
-                std::fflush(nullptr);
-                ::_exit(0);
-            }
-            if (pid < 0) {
-                results[next].faults.push_back("the replay process could not start");
-                ++next;
-                continue;
-            }
-            running[pid] = next++;
-        }
-        int status = 0;
-        pid_t done = ::waitpid(-1, &status, 0);
-        if (done < 0)
-            break;
-        auto it = running.find(done);
-        if (it == running.end())
-            continue;
-        size_t i = it->second;
-        running.erase(it);
-        bool ok = false;
-        std::string text = readFile(outFile(i), ok);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok) {
-            results[i] = deserialize(text);
-        } else {
-            bool logged = false;
-            std::string log = readFile(errFile(i), logged);
-            if (log.size() > 2000)
-                log = "..." + log.substr(log.size() - 2000);
-            results[i].faults.push_back(std::string("the replay crashed (") +
-                                        (WIFSIGNALED(status)
-                                             ? "signal " + std::to_string(WTERMSIG(status))
-                                             : "status " + std::to_string(WEXITSTATUS(status))) +
-                                        "): " + log);
-        }
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
-    return results;
 }
 
 void judgeReplay(LevelReport& r) {
@@ -347,67 +278,6 @@ CheckReport checkFolder(const CheckOptions& options) {
     for (auto& r : report.levels)
         report.faults.insert(report.faults.end(), r.faults.begin(), r.faults.end());
     return report;
-}
-
-void printReport(const CheckReport& report, std::ostream& out) {
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "%-5s %-14s %6s %6s %5s %6s %6s %5s %6s %7s %5s %13s %4s %6s\n", "level", "file",
-                  "planks", "screws", "holes", "locked", "depths", "moves", "branch", "states",
-                  "dead", "replay/time", "tier", "score");
-    out << line;
-    for (const LevelReport& r : report.levels) {
-        if (!r.level) {
-            std::snprintf(line, sizeof line, "%-5d %-14s (does not load)\n", r.number,
-                          r.file.c_str());
-            out << line;
-            continue;
-        }
-        const content::LevelDesc& l = *r.level;
-        std::string moves = r.solution.found ? std::to_string(r.solution.moves.size()) : "-";
-        char branch[16] = "-", dead[16] = "-", replay[32] = "-", tier[8] = "-", score[16] = "-";
-        if (r.solution.found) {
-            std::snprintf(branch, sizeof branch, "%.1f", r.solution.branching);
-            std::snprintf(score, sizeof score, "%.1f", r.score);
-        }
-        if (r.solved && r.solution.exhaustive)
-            std::snprintf(dead, sizeof dead, "%.0f%%", 100 * r.solution.deadEnds);
-        if (r.replay && r.replay->won) {
-            std::snprintf(replay, sizeof replay, "%.1f/%g", r.replay->seconds,
-                          double(l.RewardTime));
-            std::snprintf(tier, sizeof tier, "%d", r.replay->tier);
-        } else if (r.replay) {
-            std::snprintf(replay, sizeof replay, "lost/%g", double(l.RewardTime));
-        }
-        std::snprintf(
-            line, sizeof line, "%-5d %-14s %6zu %6zu %5zu %6d %6d %5s %6s %7zu %5s %13s %4s %6s\n",
-            r.number, r.file.c_str(), l.planks.size(), l.screws.size(), l.holes.size(), r.locked,
-            r.depths, moves.c_str(), branch, r.solution.states, dead, replay, tier, score);
-        out << line;
-        if (!r.moveNames.empty()) {
-            out << "      moves:";
-            for (const auto& m : r.moveNames)
-                out << " " << m << ";";
-            out << "\n";
-        }
-        for (const Line& b : r.bombLines) {
-            out << "      the bomb on " << b.bomb << " first, then:";
-            for (const auto& m : b.moveNames)
-                out << " " << m << ";";
-            if (b.replay && b.replay->won) {
-                char won[48];
-                std::snprintf(won, sizeof won, " won in %.1f s", b.replay->seconds);
-                out << won;
-            }
-            out << "\n";
-        }
-    }
-    for (const auto& e : report.faults)
-        out << "FAULT " << e.text() << "\n";
-    if (report.replaysSkipped)
-        out << "no replays: the game does not start while a level file fails to load\n";
-    out << (report.ok() ? "all " + std::to_string(report.levels.size()) + " levels pass\n"
-                        : std::to_string(report.faults.size()) + " faults\n");
 }
 
 } // namespace levelcheck

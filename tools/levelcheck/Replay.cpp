@@ -1,30 +1,21 @@
 #include "tools/levelcheck/Replay.h"
 
-#include "content/LevelScene.h"
-#include "content/Scenes.h"
-#include "engine/app/AppInfo.h"
-#include "engine/app/Config.h"
-#include "engine/app/HeadlessDriver.h"
-#include "engine/audio/AudioSystem.h"
+#include "tools/levelcheck/ReplaySession.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
-#include "engine/ui/UiSystem.h"
 #include "game/Bolt.h"
 #include "game/Game_Manager.h"
 #include "game/Levelinfo.h"
 #include "game/Screw.h"
 #include "screens/UI_Manager.h"
-#include "services/ServiceSetup.h"
-#include "tools/devserver/DevServices.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -32,7 +23,6 @@
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <unistd.h>
 
 namespace levelcheck {
 
@@ -41,81 +31,11 @@ namespace {
 constexpr const char* kTutorialButton = "TutorialGotItBTN";
 constexpr const char* kBombButton = "BombBTN";
 constexpr float kCalmDegrees = 8;
-constexpr double kPoll = 0.05;        // 3 frames at 60 fps: waits add up exactly
 constexpr double kPatience = 12;      // longest wait for anything the game owes us
 constexpr double kFinalPatience = 20; // for the last planks to reach the floor
 constexpr double kCalmPatience = 4;   // a plank about to drop may take this long to hang still
 constexpr float kCalmSpeed = 0.35f;   // units and radians per second
 constexpr int kTapTries = 20;
-
-std::filesystem::path freshDataDir() {
-    static std::atomic<int> counter{0};
-    auto dir = std::filesystem::temp_directory_path() /
-               ("levelcheck-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-// The driver, with every line it runs kept as the script of the replay.
-class Session final {
-public:
-    Session(engine::World& world, std::ostream& out, std::ostream& err, std::ostream* trace)
-        : m_world(world), m_driver(world, 60, out, err), m_trace(trace) {}
-
-    void start() { m_driver.run(""); }
-    void wait(double seconds) {
-        m_pending += seconds;
-        m_driver.run("wait " + std::to_string(seconds));
-        traceNow(false);
-    }
-    void click(const std::string& name) {
-        flushWait();
-        m_script += "click " + name + "\n";
-        m_driver.run("click " + name);
-    }
-    bool tap(const std::string& name) {
-        flushWait();
-        m_script += "tap-object " + name + "\n";
-        if (m_trace)
-            *m_trace << "tap " << name << "\n";
-        bool ok = m_driver.run("tap-object " + name) == engine::HeadlessDriver::kOk;
-        traceNow(true);
-        return ok;
-    }
-    /// Polls until the condition holds; false when it does not within `seconds`.
-    bool waitUntil(const std::function<bool()>& done, double seconds) {
-        for (double waited = 0; !done(); waited += kPoll) {
-            if (waited >= seconds)
-                return false;
-            wait(kPoll);
-        }
-        return true;
-    }
-    std::string script() {
-        flushWait();
-        return m_script;
-    }
-
-private:
-    void flushWait() {
-        if (m_pending <= 0)
-            return;
-        char line[32];
-        std::snprintf(line, sizeof line, "wait %.2f\n", m_pending);
-        m_script += line;
-        m_pending = 0;
-    }
-
-    void traceNow(bool always);
-
-    engine::World& m_world;
-    engine::HeadlessDriver m_driver;
-    std::ostream* m_trace;
-    double m_lastTrace = -1;
-    std::string m_script;
-    double m_pending = 0;
-};
 
 std::string planksLeft(engine::World& w) {
     std::string out;
@@ -127,26 +47,6 @@ std::string planksLeft(engine::World& w) {
         out += text;
     }
     return out;
-}
-
-void Session::traceNow(bool always) {
-    const double now = m_world.time().time;
-    if (!m_trace || (!always && now < m_lastTrace + 0.25 - 1e-6))
-        return;
-    m_lastTrace = now;
-    char text[64];
-    std::snprintf(text, sizeof text, "%7.2f broken %d", now,
-                  engine::Store::of(m_world).getInt("DestroiedObject"));
-    *m_trace << text;
-    for (engine::GameObject* g : m_world.findAllWithTag("WoodenPiece")) {
-        engine::Vec3 p = g->transform().position();
-        engine::Vec3 e = g->transform().eulerAngles();
-        std::snprintf(text, sizeof text, " %s(%.2f,%.2f,%.0f)", g->name.c_str(), double(p.x),
-                      double(p.y), double(e.z));
-        *m_trace << text;
-    }
-    *m_trace << (m_world.findWithTag("Key") ? " key-waiting" : "")
-             << (m_world.find("___LOCK___") ? "" : " lock-gone") << "\n";
 }
 
 // What the scene must hold for the level's own rules: the built level, not the file.
@@ -339,39 +239,6 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
         r.faults.push_back("the planks broke but the level screen did not declare the win");
 }
 
-// The game's world as the app builds it for a headless run, less the renderer: frames are
-// drawn for nobody here, and drawing them would cost most of the replay's time.
-
-std::unique_ptr<engine::World> buildGame(const ReplayPlan& plan, const std::filesystem::path& dir) {
-    auto world = std::make_unique<engine::World>(std::make_unique<engine::ManualClock>());
-    engine::World& w = *world;
-    w.log().setEcho(false);
-    w.random().seed(1);
-    auto& config = w.addSubsystem(engine::Config::fromFile(TARVELO_SHIPPED_CONFIG, w.log()));
-    devserver::startDevServices(w, config); // every web host on 127.0.0.1
-    engine::AppInfo::Facts facts;
-    facts.dataDir = dir;
-    w.addSubsystem(std::make_unique<engine::AppInfo>(
-        std::move(facts), std::make_unique<engine::RecordingUrlOpener>(), w.log()));
-    w.addSubsystem(engine::Store::open(dir / engine::Store::kFileName, w.log()));
-    w.addSubsystem(std::make_unique<engine::Input>());
-    w.addSubsystem(std::make_unique<engine::PhysicsWorld>(w));
-    addServiceSubsystems(w, config, dir);
-    w.addSubsystem(std::make_unique<engine::UiSystem>(w));
-    w.addSubsystem(std::make_unique<engine::AudioSystem>(w));
-
-    content::registerScenes(w);
-    // The folder under check, which need not be the shipped one.
-    w.registerScene(content::kLevelScene, [levels = plan.levels](engine::World& world) {
-        content::buildLevelScene(world, levels);
-    });
-    engine::Store& store = engine::Store::of(w);
-    store.setInt("LevelNumber", int(plan.index));
-    store.setInt("coin", plan.coins);
-    w.loadSceneNow(content::kLevelScene);
-    return world;
-}
-
 } // namespace
 
 ReplayResult replayLevel(const ReplayPlan& plan) {
@@ -379,7 +246,7 @@ ReplayResult replayLevel(const ReplayPlan& plan) {
     const std::filesystem::path dir = freshDataDir();
     {
         std::ostringstream out, err;
-        std::unique_ptr<engine::World> world = buildGame(plan, dir);
+        std::unique_ptr<engine::World> world = buildReplayGame(plan, dir);
         Session session(*world, out, err, plan.trace);
         session.start();
         play(*world, session, plan, r);
@@ -387,37 +254,6 @@ ReplayResult replayLevel(const ReplayPlan& plan) {
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    return r;
-}
-
-std::string serialize(const ReplayResult& r) {
-    std::ostringstream out;
-    out << "won " << (r.won ? 1 : 0) << "\nseconds " << r.seconds << "\ntier " << r.tier << "\n";
-    for (const auto& f : r.faults)
-        out << "fault " << f << "\n";
-    out << "script\n" << r.script;
-    return out.str();
-}
-
-ReplayResult deserialize(const std::string& text) {
-    ReplayResult r;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.starts_with("won "))
-            r.won = line.substr(4) == "1";
-        else if (line.starts_with("seconds "))
-            r.seconds = std::stod(line.substr(8));
-        else if (line.starts_with("tier "))
-            r.tier = std::stoi(line.substr(5));
-        else if (line.starts_with("fault "))
-            r.faults.push_back(line.substr(6));
-        else if (line == "script") {
-            std::ostringstream rest;
-            rest << in.rdbuf();
-            r.script = rest.str();
-        }
-    }
     return r;
 }
 

@@ -1,0 +1,70 @@
+// The checker's table: a line per level, its moves, and the faults.
+#include "tools/levelcheck/Checker.h"
+
+#include <cstdio>
+#include <ostream>
+
+namespace levelcheck {
+
+void printReport(const CheckReport& report, std::ostream& out) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%-5s %-14s %6s %6s %5s %6s %6s %5s %6s %7s %5s %13s %4s %6s\n", "level", "file",
+                  "planks", "screws", "holes", "locked", "depths", "moves", "branch", "states",
+                  "dead", "replay/time", "tier", "score");
+    out << line;
+    for (const LevelReport& r : report.levels) {
+        if (!r.level) {
+            std::snprintf(line, sizeof line, "%-5d %-14s (does not load)\n", r.number,
+                          r.file.c_str());
+            out << line;
+            continue;
+        }
+        const content::LevelDesc& l = *r.level;
+        std::string moves = r.solution.found ? std::to_string(r.solution.moves.size()) : "-";
+        char branch[16] = "-", dead[16] = "-", replay[32] = "-", tier[8] = "-", score[16] = "-";
+        if (r.solution.found) {
+            std::snprintf(branch, sizeof branch, "%.1f", r.solution.branching);
+            std::snprintf(score, sizeof score, "%.1f", r.score);
+        }
+        if (r.solved && r.solution.exhaustive)
+            std::snprintf(dead, sizeof dead, "%.0f%%", 100 * r.solution.deadEnds);
+        if (r.replay && r.replay->won) {
+            std::snprintf(replay, sizeof replay, "%.1f/%g", r.replay->seconds,
+                          double(l.RewardTime));
+            std::snprintf(tier, sizeof tier, "%d", r.replay->tier);
+        } else if (r.replay) {
+            std::snprintf(replay, sizeof replay, "lost/%g", double(l.RewardTime));
+        }
+        std::snprintf(
+            line, sizeof line, "%-5d %-14s %6zu %6zu %5zu %6d %6d %5s %6s %7zu %5s %13s %4s %6s\n",
+            r.number, r.file.c_str(), l.planks.size(), l.screws.size(), l.holes.size(), r.locked,
+            r.depths, moves.c_str(), branch, r.solution.states, dead, replay, tier, score);
+        out << line;
+        if (!r.moveNames.empty()) {
+            out << "      moves:";
+            for (const auto& m : r.moveNames)
+                out << " " << m << ";";
+            out << "\n";
+        }
+        for (const Line& b : r.bombLines) {
+            out << "      the bomb on " << b.bomb << " first, then:";
+            for (const auto& m : b.moveNames)
+                out << " " << m << ";";
+            if (b.replay && b.replay->won) {
+                char won[48];
+                std::snprintf(won, sizeof won, " won in %.1f s", b.replay->seconds);
+                out << won;
+            }
+            out << "\n";
+        }
+    }
+    for (const auto& e : report.faults)
+        out << "FAULT " << e.text() << "\n";
+    if (report.replaysSkipped)
+        out << "no replays: the game does not start while a level file fails to load\n";
+    out << (report.ok() ? "all " + std::to_string(report.levels.size()) + " levels pass\n"
+                        : std::to_string(report.faults.size()) + " faults\n");
+}
+
+} // namespace levelcheck

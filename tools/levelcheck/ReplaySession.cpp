@@ -1,0 +1,169 @@
+#include "tools/levelcheck/ReplaySession.h"
+
+#include "content/LevelScene.h"
+#include "content/Scenes.h"
+#include "engine/app/AppInfo.h"
+#include "engine/app/Config.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/store/Store.h"
+#include "engine/ui/UiSystem.h"
+#include "services/ServiceSetup.h"
+#include "tools/devserver/DevServices.h"
+
+#include <atomic>
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+#include <unistd.h>
+
+namespace levelcheck {
+
+std::filesystem::path freshDataDir() {
+    static std::atomic<int> counter{0};
+    auto dir = std::filesystem::temp_directory_path() /
+               ("levelcheck-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+Session::Session(engine::World& world, std::ostream& out, std::ostream& err, std::ostream* trace)
+    : m_world(world), m_driver(world, 60, out, err), m_trace(trace) {}
+
+void Session::start() {
+    m_driver.run("");
+}
+
+void Session::wait(double seconds) {
+    m_pending += seconds;
+    m_driver.run("wait " + std::to_string(seconds));
+    traceNow(false);
+}
+
+void Session::click(const std::string& name) {
+    flushWait();
+    m_script += "click " + name + "\n";
+    m_driver.run("click " + name);
+}
+
+bool Session::tap(const std::string& name) {
+    flushWait();
+    m_script += "tap-object " + name + "\n";
+    if (m_trace)
+        *m_trace << "tap " << name << "\n";
+    bool ok = m_driver.run("tap-object " + name) == engine::HeadlessDriver::kOk;
+    traceNow(true);
+    return ok;
+}
+
+bool Session::waitUntil(const std::function<bool()>& done, double seconds) {
+    for (double waited = 0; !done(); waited += kPoll) {
+        if (waited >= seconds)
+            return false;
+        wait(kPoll);
+    }
+    return true;
+}
+
+std::string Session::script() {
+    flushWait();
+    return m_script;
+}
+
+void Session::flushWait() {
+    if (m_pending <= 0)
+        return;
+    char line[32];
+    std::snprintf(line, sizeof line, "wait %.2f\n", m_pending);
+    m_script += line;
+    m_pending = 0;
+}
+
+void Session::traceNow(bool always) {
+    const double now = m_world.time().time;
+    if (!m_trace || (!always && now < m_lastTrace + 0.25 - 1e-6))
+        return;
+    m_lastTrace = now;
+    char text[64];
+    std::snprintf(text, sizeof text, "%7.2f broken %d", now,
+                  engine::Store::of(m_world).getInt("DestroiedObject"));
+    *m_trace << text;
+    for (engine::GameObject* g : m_world.findAllWithTag("WoodenPiece")) {
+        engine::Vec3 p = g->transform().position();
+        engine::Vec3 e = g->transform().eulerAngles();
+        std::snprintf(text, sizeof text, " %s(%.2f,%.2f,%.0f)", g->name.c_str(), double(p.x),
+                      double(p.y), double(e.z));
+        *m_trace << text;
+    }
+    *m_trace << (m_world.findWithTag("Key") ? " key-waiting" : "")
+             << (m_world.find("___LOCK___") ? "" : " lock-gone") << "\n";
+}
+
+std::unique_ptr<engine::World> buildReplayGame(const ReplayPlan& plan,
+                                               const std::filesystem::path& dir) {
+    auto world = std::make_unique<engine::World>(std::make_unique<engine::ManualClock>());
+    engine::World& w = *world;
+    w.log().setEcho(false);
+    w.random().seed(1);
+    auto& config = w.addSubsystem(engine::Config::fromFile(TARVELO_SHIPPED_CONFIG, w.log()));
+    devserver::startDevServices(w, config); // every web host on 127.0.0.1
+    engine::AppInfo::Facts facts;
+    facts.dataDir = dir;
+    w.addSubsystem(std::make_unique<engine::AppInfo>(
+        std::move(facts), std::make_unique<engine::RecordingUrlOpener>(), w.log()));
+    w.addSubsystem(engine::Store::open(dir / engine::Store::kFileName, w.log()));
+    w.addSubsystem(std::make_unique<engine::Input>());
+    w.addSubsystem(std::make_unique<engine::PhysicsWorld>(w));
+    addServiceSubsystems(w, config, dir);
+    w.addSubsystem(std::make_unique<engine::UiSystem>(w));
+    w.addSubsystem(std::make_unique<engine::AudioSystem>(w));
+
+    content::registerScenes(w);
+    // The folder under check, which need not be the shipped one.
+    w.registerScene(content::kLevelScene, [levels = plan.levels](engine::World& world) {
+        content::buildLevelScene(world, levels);
+    });
+    engine::Store& store = engine::Store::of(w);
+    store.setInt("LevelNumber", int(plan.index));
+    store.setInt("coin", plan.coins);
+    w.loadSceneNow(content::kLevelScene);
+    return world;
+}
+
+std::string serialize(const ReplayResult& r) {
+    std::ostringstream out;
+    out << "won " << (r.won ? 1 : 0) << "\nseconds " << r.seconds << "\ntier " << r.tier << "\n";
+    for (const auto& f : r.faults)
+        out << "fault " << f << "\n";
+    out << "script\n" << r.script;
+    return out.str();
+}
+
+ReplayResult deserialize(const std::string& text) {
+    ReplayResult r;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with("won "))
+            r.won = line.substr(4) == "1";
+        else if (line.starts_with("seconds "))
+            r.seconds = std::stod(line.substr(8));
+        else if (line.starts_with("tier "))
+            r.tier = std::stoi(line.substr(5));
+        else if (line.starts_with("fault "))
+            r.faults.push_back(line.substr(6));
+        else if (line == "script") {
+            std::ostringstream rest;
+            rest << in.rdbuf();
+            r.script = rest.str();
+        }
+    }
+    return r;
+}
+
+} // namespace levelcheck
