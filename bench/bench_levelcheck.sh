@@ -5,8 +5,10 @@
 # TARVELO_BENCH_BUILD names the build folder (default build/release, configured and built
 # when not given). Goal: under 60 s.
 #
-# Latest figures, 2 cores of a 15-core x86-64 machine (taskset -c 0,1, --jobs 2):
-#   dev build (debug; the search is built -O2 in every build):  37.3 s wall, 68 s CPU
+# Latest figures, 40 levels, 2 cores of a 15-core x86-64 machine (taskset -c 0,1, --jobs 2):
+#   release build:                                        18.1 s wall, 30 s CPU
+#   dev build (debug; the search is built -O2 in every build):  35.7 s wall, 68 s CPU
+#   asan build (AddressSanitizer and UBSan):                   179 s wall, 317 s CPU
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
