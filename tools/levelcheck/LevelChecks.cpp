@@ -1,6 +1,7 @@
 #include "tools/levelcheck/LevelChecks.h"
 
 #include "content/level/BoardGeometry.h"
+#include "tools/levelcheck/BoardModel.h"
 #include "tools/levelcheck/Geometry.h"
 
 #include <algorithm>
@@ -81,6 +82,18 @@ std::vector<content::LevelError> checkLevel(const content::LevelDesc& level) {
         out.push_back({level.file, name, std::move(field), std::move(message)});
     };
 
+    // The model keeps a bit per hole and a byte per plank.
+    if (level.holes.size() > size_t(kMaxHoles))
+        fault("holes", "has " + std::to_string(level.holes.size()) +
+                           " holes; the checker's model takes at most " +
+                           std::to_string(kMaxHoles));
+    if (level.planks.size() > size_t(kMaxPlanks))
+        fault("planks", "has " + std::to_string(level.planks.size()) +
+                            " planks; the checker's model takes at most " +
+                            std::to_string(kMaxPlanks));
+    for (size_t i = 0; i < level.planks.size(); ++i)
+        if (level.planks[i].openings.size() > 31)
+            fault(at("planks", i, "openings"), "has more than the 31 openings the model takes");
     if (level.WoondenPieces != int(level.planks.size()))
         fault("levelinfo.WoondenPieces",
               "is " + std::to_string(level.WoondenPieces) + " but the level has " +

@@ -1,6 +1,7 @@
 // levelcheck: checks, solves and replays every level of a folder; exits 1 on any fault.
 #include "tools/levelcheck/Checker.h"
 #include "tools/levelcheck/Explain.h"
+#include "tools/levelcheck/LevelChecks.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -65,6 +66,11 @@ int main(int argc, char** argv) {
         for (const auto& e : parsed.errors)
             std::cout << e.text() << "\n";
         if (!parsed.level)
+            return 1;
+        auto faults = levelcheck::checkLevel(*parsed.level);
+        for (const auto& e : faults)
+            std::cout << e.text() << "\n";
+        if (!faults.empty())
             return 1;
         levelcheck::explainMoves(levelcheck::BoardModel(*parsed.level), explainMoves, std::cout);
         return 0;
