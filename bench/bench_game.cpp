@@ -327,68 +327,57 @@ BENCHMARK(BM_Startup)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
-struct Move {
-    const char* screw;
-    const char* hole;
-    double pause = 0.2;
-};
-
-// Taps that win each shipped level in order (as the play-through tests do), from the menu,
-// through each win panel and the interstitial shown at every second win.
-std::string playThroughScript() {
-    const std::vector<std::vector<Move>> levels = {
-        {{"s1", "h3"}, {"s2", "h1"}},
-        {{"sc", "g"}, {"sa", "c", 1.5}, {"sd", "f"}, {"sb", "d", 1.5}},
-        {{"sk1", "f1"}, {"sk2", "k1"}, {"sv2", "L1"}, {"sv1", "L2"}},
-        {{"se", "i"}, {"sf", "e", 1.5}, {"sd", "g"}, {"sc", "h"}, {"sa", "f"}, {"sb", "a", 1.5}},
-        {{"sv1b", "f1"},
-         {"sv1a", "v1b", 1.5},
-         {"sv2b", "f3"},
-         {"sv2a", "f2"},
-         {"sb1", "v1a"},
-         {"sb2", "b1", 1.5},
-         {"sd1a", "v2a"},
-         {"sd1b", "v2b"},
-         {"sd2b", "d1a"},
-         {"sd2a", "f4", 1.5},
-         {"st1", "b2"},
-         {"st2", "t1", 1.5},
-         {"st4", "d2b"},
-         {"st3", "t4", 1.5}},
-    };
-    std::string s = "wait 4\nexpect-scene MainMenu\nclick PlayBTN\nwait 4\n";
-    for (size_t level = 0; level < levels.size(); ++level) {
-        s += "expect-scene Controller_Screw\n";
-        if (level == 0)
-            s += "click TutorialGotItBTN\n";
-        s += "wait 0.5\n";
-        const auto& moves = levels[level];
-        for (size_t m = 0; m < moves.size(); ++m) {
-            s += "tap-object " + std::string(moves[m].screw) + "\nwait " +
-                 std::to_string(moves[m].pause) + "\n";
-            if (m + 1 < moves.size())
-                s += "tap-object " + std::string(moves[m].hole) + "\nwait 2.5\n";
-        }
-        s += "wait 11\n";
-        if (level % 2 == 1)
-            s += "wait 5.5\nclick SimulatedAd Close\nwait 1\n";
-        if (level + 1 < levels.size())
-            s += "print-settings\nclick NextBTN\nwait 4\n";
-    }
-    return s + "print-settings\nclick HomeBTN\nwait 4\nexpect-scene MainMenu\n";
+fs::path levelChecker() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "levelcheck" /
+           "levelcheck";
 }
 
-// Peak resident memory of the tarvelo process over a play-through of every shipped level,
+// A play-through from the menu of the first `levels` levels, each won by the taps the level
+// checker found and replayed for it, through each win panel and the interstitial shown at
+// every second win. Empty when the checker wrote no scripts.
+std::string playThroughScript(int levels) {
+    const fs::path scripts = scratch("replays");
+    runProcess({levelChecker().string(), "--jobs", "4", "--scripts", scripts.string(),
+                (fs::path(TARVELO_SOURCE_DIR) / "content" / "levels").string()});
+    std::string s = "wait 4\nexpect-scene MainMenu\nclick PlayBTN\nwait 3.5\n";
+    for (int level = 1; level <= levels; ++level) {
+        char name[32];
+        std::snprintf(name, sizeof name, "level_%02d.script", level);
+        std::ifstream in(scripts / name);
+        if (!in)
+            return {};
+        s += "expect-scene Controller_Screw\n";
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#')
+                s += line + "\n";
+        s += "wait 11\n";
+        if (level % 2 == 0)
+            s += "wait 5.5\nclick SimulatedAd Close\nwait 1\n";
+        s += "print-settings\n";
+        if (level < levels)
+            s += "click NextBTN\nwait 3.5\n";
+    }
+    return s;
+}
+
+// Peak resident memory of the tarvelo process over a play-through of the first five levels,
 // from a first start, with the service double and software frames rendered offscreen at
-// 60 a second, the cadence the taps were worked out for. A level the taps do not win (the
-// physics is not the same from run to run) ends the run early: "levels_won" says how far
-// it got.
+// 60 a second, the cadence the replays were made at. Every level's root is built at each
+// load of the level scene, so later levels weigh the same. The physics is not the same from
+// run to run: a level the replayed taps do not win ends the run, and "levels_won" says how
+// far it got.
 void BM_PlayThroughPeakMemory(benchmark::State& state) {
+    const int levels = int(state.range(0));
+    const std::string script = playThroughScript(levels);
+    if (script.empty()) {
+        state.SkipWithError("the level checker wrote no replay scripts");
+        return;
+    }
     for (auto _ : state) {
         fs::path data = scratch("playthrough");
         fs::remove_all(data);
         const fs::path out = scratch("output") / "playthrough.txt";
-        Run run = runTarvelo(playThroughScript(), data.string(), 60, {}, out);
+        Run run = runTarvelo(script, data.string(), 60, {}, out);
         int won = 0;
         std::ifstream in(out);
         for (std::string line; std::getline(in, line);)
@@ -399,12 +388,11 @@ void BM_PlayThroughPeakMemory(benchmark::State& state) {
         state.counters["wall_s"] = run.wallMs / 1000;
     }
 }
-BENCHMARK(BM_PlayThroughPeakMemory)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
-
-fs::path levelChecker() {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "levelcheck" /
-           "levelcheck";
-}
+BENCHMARK(BM_PlayThroughPeakMemory)
+    ->Arg(5)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kSecond);
 
 // The level checker over the shipped levels, whole process: 0 = load, check and solve
 // only; 1 = the same and every solution replayed in the game, one replay at a time. Its
