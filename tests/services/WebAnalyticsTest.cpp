@@ -10,6 +10,8 @@
 #include "services/analytics/GoogleAnalytics_Android.h"
 #include "services/analytics/GoogleAnalytics_iOS.h"
 
+#include <algorithm>
+
 using devserver::Fault;
 
 namespace {
@@ -35,6 +37,8 @@ TEST_F(WebAnalytics, ScreenAndEventHitsHaveTheExactQuery) {
     ga.LogEvent("Ads & more", "Größe");
     auto got = hits(2);
     ASSERT_EQ(got.size(), 2u);
+    // The two hits travel at once and may arrive either way round; "appview" sorts first.
+    std::sort(got.begin(), got.end());
     const std::string common = "&sr=1080x1920&an=" + AddIds::AppName +
                                "&a=448166238&tid=" + AddIds::propertyID +
                                "&aid=" + AddIds::Package + "&cid=" + app->deviceId() +
