@@ -174,9 +174,11 @@ private:
 
 template <class T> std::vector<T*> World::findObjectsOfType() const {
     std::vector<T*> out;
+    // The cheap running flag first: inactive level roots hold most components of a scene.
     for (auto* c : m_components)
-        if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled())
-            out.push_back(t);
+        if (c && c->m_on && !c->m_destroying)
+            if (auto* t = dynamic_cast<T*>(c))
+                out.push_back(t);
     return out;
 }
 
