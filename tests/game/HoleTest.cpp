@@ -1,6 +1,7 @@
 #include "support/Workbench.h"
 
 #include "engine/physics/Collider.h"
+#include "game/BoltChild.h"
 
 namespace {
 
@@ -96,6 +97,28 @@ TEST_F(Holes, SensingVolumeFollowsPlanksOnly) {
     tap("lone");
     tap("below");
     EXPECT_EQ(screw("lone").bolt.getOrNull(), &hole("below"));
+}
+
+// Two planks over one hole: the first to leave does not open it while the other stays.
+TEST_F(Holes, AHoleUnderTwoPlanksStaysCoveredUntilBothLeave) {
+    BoltChild* sensor = nullptr;
+    for (size_t i = 0; i < object("free").transform().childCount(); ++i)
+        if (auto* c = object("free").transform().child(i).gameObject().get<BoltChild>())
+            sensor = c;
+    ASSERT_NE(sensor, nullptr);
+    engine::Collider& p = *object("P").get<engine::Collider>();
+    engine::Collider& q = *object("Q").get<engine::Collider>();
+    engine::Collider& screwBody = *object("lone").get<engine::Collider>();
+    sensor->OnTriggerStay(p);
+    sensor->OnTriggerStay(q);
+    sensor->OnTriggerStay(p);
+    EXPECT_FALSE(hole("free").isClearSpace);
+    sensor->OnTriggerExit(p);
+    EXPECT_FALSE(hole("free").isClearSpace) << "Q still lies over it";
+    sensor->OnTriggerExit(screwBody);
+    EXPECT_FALSE(hole("free").isClearSpace) << "a screw is no plank";
+    sensor->OnTriggerExit(q);
+    EXPECT_TRUE(hole("free").isClearSpace);
 }
 
 // CheckStateFunc brings the layer in line with the occupancy, and only when the hole has the
