@@ -2,6 +2,7 @@
 
 #include "engine/app/AppInfo.h"
 #include "engine/app/HeadlessDriver.h"
+#include "engine/core/BoundedRead.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 
@@ -71,18 +72,16 @@ std::optional<int> App::init() {
 std::optional<int> App::readScript() {
     if (m_options.scriptFile.empty())
         return std::nullopt;
-    std::ostringstream text;
-    if (m_options.scriptFile == "-") {
-        text << std::cin.rdbuf();
-    } else {
-        std::ifstream in(m_options.scriptFile, std::ios::binary);
-        text << in.rdbuf();
-        if (!in || std::filesystem::is_directory(m_options.scriptFile)) {
-            m_err << "tarvelo: cannot read the script " << m_options.scriptFile.string() << "\n";
-            return engine::HeadlessDriver::kBadScript;
-        }
+    constexpr size_t cap = engine::HeadlessDriver::kMaxScriptBytes;
+    engine::BoundedRead read = m_options.scriptFile == "-"
+                                   ? engine::readBoundedStream(std::cin, cap)
+                                   : engine::readBoundedFile(m_options.scriptFile, cap);
+    if (!read) {
+        m_err << "tarvelo: cannot read the script " << m_options.scriptFile.string() << ": it "
+              << read.problem << "\n";
+        return engine::HeadlessDriver::kBadScript;
     }
-    m_script = text.str();
+    m_script = std::move(read.bytes);
     return std::nullopt;
 }
 

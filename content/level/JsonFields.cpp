@@ -1,4 +1,5 @@
 #include "content/level/JsonFields.h"
+#include "content/level/LevelLimits.h"
 #include "engine/core/Hex.h"
 
 #include "engine/json/Json.h"
@@ -6,13 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace content {
 
 namespace {
-
-// A level file is a few kilobytes; anything near this is not a level.
-constexpr size_t kMaxLevelBytes = 1u << 20;
 
 // Accepts everything and keeps the first syntax error, for a message with line and column.
 struct ErrorCatcher final : nlohmann::json_sax<Json> {
@@ -36,15 +35,39 @@ struct ErrorCatcher final : nlohmann::json_sax<Json> {
     }
 };
 
-bool finite(const Json& v) {
+bool isNumber(const Json& v) {
     return v.is_number() && std::isfinite(v.get<double>());
+}
+
+// Numbers are used as floats: a double past their range would become infinite.
+bool fitsFloat(const Json& v) {
+    return std::abs(v.get<double>()) <= double(std::numeric_limits<float>::max());
+}
+
+// Why the member cannot be read as a float, or nothing.
+std::optional<std::string> floatFault(const Json& v) {
+    if (!isNumber(v))
+        return "must be a number";
+    if (!fitsFloat(v))
+        return "is beyond the range of a float";
+    return std::nullopt;
+}
+
+// Why the array cannot be read as `n` floats, or nothing.
+std::optional<std::string> floatsFault(const Json& v, size_t n, const char* shape) {
+    if (!v.is_array() || v.size() != n ||
+        !std::all_of(v.begin(), v.end(), [](const Json& e) { return isNumber(e); }))
+        return std::string("must be ") + shape;
+    if (!std::all_of(v.begin(), v.end(), fitsFloat))
+        return std::string("must be ") + shape + ": a number is beyond the range of a float";
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<Json> JsonFields::parse(std::string_view text) {
     // The parsed tree is copied and destroyed recursively: its depth must be bounded.
-    if (auto broken = engine::json::checkLimits(text, {kMaxLevelBytes, 64})) {
+    if (auto broken = engine::json::checkLimits(text, {limits::kMaxLevelBytes, 64})) {
         fail("", "refused: " + *broken);
         return std::nullopt;
     }
@@ -101,8 +124,8 @@ bool JsonFields::number(const Json& obj, const std::string& path, const char* ke
     const Json* v = member(obj, path, key, required);
     if (!v)
         return !required;
-    if (!finite(*v)) {
-        fail(at(path, key), "must be a number");
+    if (auto fault = floatFault(*v)) {
+        fail(at(path, key), *fault);
         return false;
     }
     out = v->get<float>();
@@ -150,8 +173,8 @@ bool JsonFields::string(const Json& obj, const std::string& path, const char* ke
 }
 
 bool JsonFields::vec2(const Json& value, const std::string& path, engine::Vec2& out) {
-    if (!value.is_array() || value.size() != 2 || !finite(value[0]) || !finite(value[1])) {
-        fail(path, "must be [x, y]");
+    if (auto fault = floatsFault(value, 2, "[x, y]")) {
+        fail(path, *fault);
         return false;
     }
     out = {value[0].get<float>(), value[1].get<float>()};
@@ -171,9 +194,8 @@ bool JsonFields::vec3(const Json& obj, const std::string& path, const char* key,
     const Json* v = member(obj, path, key, required);
     if (!v)
         return !required;
-    if (!v->is_array() || v->size() != 3 || !finite((*v)[0]) || !finite((*v)[1]) ||
-        !finite((*v)[2])) {
-        fail(at(path, key), "must be [x, y, z]");
+    if (auto fault = floatsFault(*v, 3, "[x, y, z]")) {
+        fail(at(path, key), *fault);
         return false;
     }
     out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};

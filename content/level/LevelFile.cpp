@@ -1,7 +1,9 @@
 #include "content/level/LevelFile.h"
 
 #include "content/level/BoardGeometry.h"
+#include "content/level/LevelLimits.h"
 #include "content/level/LevelSchema.h"
+#include "engine/core/BoundedRead.h"
 
 #include <algorithm>
 #include <fstream>
@@ -65,15 +67,13 @@ LevelSet loadLevelDirectory(const std::filesystem::path& dir) {
     int number = 0;
     for (auto& path : files) {
         ++number;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        engine::BoundedRead read = engine::readBoundedFile(path, limits::kMaxLevelBytes);
+        if (!read) {
             set.errors.push_back({path.filename().string(), "level " + std::to_string(number), "",
-                                  "cannot be read"});
+                                  "cannot be read: it " + read.problem});
             continue;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        LevelParse parsed = parseLevel(text.str(), path.filename().string(), number);
+        LevelParse parsed = parseLevel(read.bytes, path.filename().string(), number);
         set.errors.insert(set.errors.end(), parsed.errors.begin(), parsed.errors.end());
         if (parsed.level)
             set.levels.push_back(std::move(*parsed.level));

@@ -1,9 +1,11 @@
 #include "content/level/LevelSchema.h"
 
 #include "content/level/BoardGeometry.h"
+#include "content/level/LevelLimits.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace content {
@@ -18,6 +20,36 @@ bool validId(const std::string& id) {
     });
 }
 
+std::string number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(v));
+    return text;
+}
+
+// Checked where the value is used: the physics and the rasteriser take the board as given.
+void checkPosition(F& f, const std::string& field, engine::Vec2 p) {
+    if (std::abs(p.x) > limits::kMaxPositionX || std::abs(p.y) > limits::kMaxPositionY)
+        f.fail(field, "(" + number(p.x) + ", " + number(p.y) + ") lies beyond the board: x " +
+                          "within " + number(limits::kMaxPositionX) + " and y within " +
+                          number(limits::kMaxPositionY) + " of its centre");
+}
+
+void checkSize(F& f, const std::string& field, engine::Vec2 size) {
+    if (size.x <= 0 || size.y <= 0)
+        f.fail(field, "must be above 0");
+    else if (size.x > limits::kMaxSide || size.y > limits::kMaxSide)
+        f.fail(field, "must be at most " + number(limits::kMaxSide) + " on either side");
+}
+
+// A list longer than its limit is refused whole, not read item by item.
+bool checkCount(F& f, const std::string& field, size_t count, int max, const char* what) {
+    if (count <= size_t(max))
+        return true;
+    f.fail(field, "has " + std::to_string(count) + " " + what + "; at most " + std::to_string(max) +
+                      " are allowed");
+    return false;
+}
+
 void readId(F& f, const Json& obj, const std::string& path, std::string& out) {
     if (f.string(obj, path, "id", out, true) && !validId(out))
         f.fail(F::at(path, "id"), "must be 1 to 64 letters, digits, '_', '-' or '.'");
@@ -30,12 +62,16 @@ void readInfo(F& f, const Json& v, LevelDesc& out) {
     f.onlyKeys(v, path, {"WoondenPieces", "ScrewSize", "Tutorial", "RewardTime"});
     if (f.integer(v, path, "WoondenPieces", out.WoondenPieces, true) && out.WoondenPieces < 1)
         f.fail(F::at(path, "WoondenPieces"), "must be at least 1");
+    const engine::Vec3& s = out.ScrewSize; // read after the member is
     if (f.vec3(v, path, "ScrewSize", out.ScrewSize, false) &&
-        (out.ScrewSize.x <= 0 || out.ScrewSize.y <= 0 || out.ScrewSize.z <= 0))
-        f.fail(F::at(path, "ScrewSize"), "must be above 0 on every axis");
+        (s.x <= 0 || s.y <= 0 || s.z <= 0 || std::max({s.x, s.y, s.z}) > limits::kMaxScrewScale))
+        f.fail(F::at(path, "ScrewSize"),
+               "must be above 0 and at most " + number(limits::kMaxScrewScale) + " on every axis");
     f.boolean(v, path, "Tutorial", out.Tutorial, false);
-    if (f.number(v, path, "RewardTime", out.RewardTime, true) && out.RewardTime <= 0)
-        f.fail(F::at(path, "RewardTime"), "must be above 0");
+    if (f.number(v, path, "RewardTime", out.RewardTime, true) &&
+        (out.RewardTime <= 0 || out.RewardTime > limits::kMaxRewardTime))
+        f.fail(F::at(path, "RewardTime"),
+               "must be above 0 and at most " + number(limits::kMaxRewardTime));
 }
 
 void readOutline(F& f, const Json& v, const std::string& path, PlankDesc& p) {
@@ -48,12 +84,17 @@ void readOutline(F& f, const Json& v, const std::string& path, PlankDesc& p) {
             f.fail(path, "takes either a polygon or a size, not both");
         const Json& poly = v["polygon"];
         std::string pp = F::at(path, "polygon");
-        if (!f.isArray(poly, pp))
+        if (!f.isArray(poly, pp) ||
+            !checkCount(f, pp, poly.size(), limits::kMaxPolygonPoints, "points"))
             return;
         for (size_t i = 0; i < poly.size(); ++i) {
             engine::Vec2 pt;
-            if (f.vec2(poly[i], F::at(pp, i), pt))
-                p.polygon.push_back(pt);
+            if (!f.vec2(poly[i], F::at(pp, i), pt))
+                continue;
+            if (std::abs(pt.x) > limits::kMaxSide || std::abs(pt.y) > limits::kMaxSide)
+                f.fail(F::at(pp, i), "must lie within " + number(limits::kMaxSide) +
+                                         " of the plank's position on either axis");
+            p.polygon.push_back(pt);
         }
         if (p.polygon.size() != poly.size())
             return;
@@ -67,8 +108,8 @@ void readOutline(F& f, const Json& v, const std::string& path, PlankDesc& p) {
             f.fail(pp, "must have at least 3 points, counter-clockwise, convex");
         return;
     }
-    if (f.vec2(v, path, "size", p.size, true) && (p.size.x <= 0 || p.size.y <= 0))
-        f.fail(F::at(path, "size"), "must be above 0");
+    if (f.vec2(v, path, "size", p.size, true))
+        checkSize(f, F::at(path, "size"), p.size);
     if (f.number(v, path, "cornerRadius", p.cornerRadius, false) &&
         (p.cornerRadius < 0 || p.cornerRadius * 2 > std::min(p.size.x, p.size.y)))
         f.fail(F::at(path, "cornerRadius"), "must be from 0 to half the smaller side");
@@ -88,7 +129,8 @@ void readPlank(F& f, const Json& v, const std::string& path, PlankDesc& p) {
     if (v.contains("openings")) {
         const Json& ops = v["openings"];
         std::string op = F::at(path, "openings");
-        if (f.isArray(ops, op))
+        if (f.isArray(ops, op) &&
+            checkCount(f, op, ops.size(), limits::kMaxOpeningsPerPlank, "openings"))
             for (size_t i = 0; i < ops.size(); ++i) {
                 if (ops[i].is_string())
                     p.openings.push_back(ops[i].get<std::string>());
@@ -101,8 +143,12 @@ void readPlank(F& f, const Json& v, const std::string& path, PlankDesc& p) {
         f.fail(F::at(path, "openingRadius"), "must be from " +
                                                  std::to_string(board::kMinOpeningRadius) + " to " +
                                                  std::to_string(board::kMaxOpeningRadius));
-    f.vec2(v, path, "position", p.position, true);
-    f.number(v, path, "rotation", p.rotation, false);
+    if (f.vec2(v, path, "position", p.position, true))
+        checkPosition(f, F::at(path, "position"), p.position);
+    if (f.number(v, path, "rotation", p.rotation, false) &&
+        std::abs(p.rotation) > limits::kMaxRotation)
+        f.fail(F::at(path, "rotation"), "must be from -" + number(limits::kMaxRotation) + " to " +
+                                            number(limits::kMaxRotation) + " degrees");
     if (f.integer(v, path, "depth", p.depth, false) && (p.depth < 0 || p.depth >= board::kDepths))
         f.fail(F::at(path, "depth"), "must be from 0 to " + std::to_string(board::kDepths - 1));
     f.colour(v, path, "colour", p.colour, false);
@@ -122,7 +168,8 @@ void readHole(F& f, const Json& v, const std::string& path, HoleDesc& h) {
         return;
     f.onlyKeys(v, path, {"id", "position", "locked", "sensor"});
     readId(f, v, path, h.id);
-    f.vec2(v, path, "position", h.position, true);
+    if (f.vec2(v, path, "position", h.position, true))
+        checkPosition(f, F::at(path, "position"), h.position);
     f.boolean(v, path, "locked", h.locked, false);
     if (f.number(v, path, "sensor", h.sensor, false) &&
         (h.sensor < board::kMinSensor || h.sensor > board::kMaxSensor))
@@ -131,7 +178,7 @@ void readHole(F& f, const Json& v, const std::string& path, HoleDesc& h) {
 }
 
 template <class T, class Fn>
-void readList(F& f, const Json& doc, const char* key, bool required, std::vector<T>& out,
+void readList(F& f, const Json& doc, const char* key, bool required, int max, std::vector<T>& out,
               Fn&& read) {
     auto it = doc.find(key);
     if (it == doc.end()) {
@@ -139,7 +186,7 @@ void readList(F& f, const Json& doc, const char* key, bool required, std::vector
             f.fail(key, "is missing");
         return;
     }
-    if (!f.isArray(*it, key))
+    if (!f.isArray(*it, key) || !checkCount(f, key, it->size(), max, key))
         return;
     for (size_t i = 0; i < it->size(); ++i)
         read(f, (*it)[i], F::at(key, i), out.emplace_back());
@@ -160,9 +207,9 @@ void readLevel(F& f, const Json& doc, LevelDesc& out) {
         f.fail("levelinfo", "is missing");
     else
         readInfo(f, doc["levelinfo"], out);
-    readList(f, doc, "planks", true, out.planks, readPlank);
-    readList(f, doc, "holes", true, out.holes, readHole);
-    readList(f, doc, "screws", true, out.screws,
+    readList(f, doc, "planks", true, limits::kMaxPlanks, out.planks, readPlank);
+    readList(f, doc, "holes", true, limits::kMaxHoles, out.holes, readHole);
+    readList(f, doc, "screws", true, limits::kMaxScrews, out.screws,
              [](F& f, const Json& v, const std::string& path, ScrewDesc& s) {
                  if (!f.isObject(v, path))
                      return;
@@ -170,24 +217,27 @@ void readLevel(F& f, const Json& doc, LevelDesc& out) {
                  readId(f, v, path, s.id);
                  f.string(v, path, "hole", s.hole, true);
              });
-    readList(f, doc, "fakeHoles", false, out.fakeHoles,
+    readList(f, doc, "fakeHoles", false, limits::kMaxFakeHoles, out.fakeHoles,
              [](F& f, const Json& v, const std::string& path, FakeHoleDesc& h) {
                  if (!f.isObject(v, path))
                      return;
                  f.onlyKeys(v, path, {"id", "position"});
                  readId(f, v, path, h.id);
-                 f.vec2(v, path, "position", h.position, true);
+                 if (f.vec2(v, path, "position", h.position, true))
+                     checkPosition(f, F::at(path, "position"), h.position);
              });
     if (doc.contains("key") && f.isObject(doc["key"], "key")) {
         KeyDesc& k = out.key.emplace();
         f.onlyKeys(doc["key"], "key", {"position", "size"});
-        f.vec2(doc["key"], "key", "position", k.position, true);
-        if (f.vec2(doc["key"], "key", "size", k.size, false) && (k.size.x <= 0 || k.size.y <= 0))
-            f.fail("key.size", "must be above 0");
+        if (f.vec2(doc["key"], "key", "position", k.position, true))
+            checkPosition(f, "key.position", k.position);
+        if (f.vec2(doc["key"], "key", "size", k.size, false))
+            checkSize(f, "key.size", k.size);
     }
     if (doc.contains("lock") && f.isObject(doc["lock"], "lock")) {
         f.onlyKeys(doc["lock"], "lock", {"position"});
-        f.vec2(doc["lock"], "lock", "position", out.lock.emplace().position, true);
+        if (f.vec2(doc["lock"], "lock", "position", out.lock.emplace().position, true))
+            checkPosition(f, "lock.position", out.lock->position);
     }
     if (doc.contains("hints") && f.isObject(doc["hints"], "hints")) {
         HintDesc& h = out.hints.emplace();

@@ -1,5 +1,6 @@
 #include "engine/app/AppInfo.h"
 
+#include "engine/core/BoundedRead.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
@@ -26,6 +27,12 @@ std::string randomHexId() {
     for (int i = 0; i < 32; ++i)
         id += "0123456789abcdef"[digit(device)];
     return id;
+}
+
+std::string firstWord(std::string_view text) {
+    auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    auto begin = std::find_if_not(text.begin(), text.end(), isSpace);
+    return std::string(begin, std::find_if(begin, text.end(), isSpace));
 }
 
 } // namespace
@@ -64,9 +71,16 @@ std::filesystem::path AppInfo::defaultDataDir() {
 
 std::string AppInfo::loadOrCreateDeviceId(const std::filesystem::path& dir, Log& log) {
     const auto file = dir / kDeviceIdFile;
-    std::string id;
-    if (std::ifstream in(file); in >> id && isHexId(id))
+    // Far more than an identifier and its newline; anything longer is not one.
+    constexpr size_t kMaxBytes = 4096;
+    BoundedRead read = readBoundedFile(file, kMaxBytes);
+    std::string id = read ? firstWord(read.bytes) : std::string();
+    if (isHexId(id))
         return id;
+    if (read.status != BoundedRead::Status::Missing)
+        log.warning("Device identifier: " + file.string() + " " +
+                    (read ? std::string("does not hold 32 hex digits") : read.problem) +
+                    "; a new identifier replaces it");
     id = randomHexId();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

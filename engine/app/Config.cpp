@@ -1,14 +1,13 @@
 #include "engine/app/Config.h"
 
+#include "engine/core/BoundedRead.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace engine {
 
@@ -44,19 +43,17 @@ std::unique_ptr<Config> Config::fromJson(std::string_view text, Log& log) {
 }
 
 std::unique_ptr<Config> Config::fromFile(const std::filesystem::path& file, Log& log) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    BoundedRead read = readBoundedFile(file, json::Limits{}.maxBytes);
+    if (read.status == BoundedRead::Status::Missing) {
         log.info("Config: no file at " + file.string() + "; using the built-in defaults");
         return std::make_unique<Config>();
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in || std::filesystem::is_directory(file, ec)) {
-        log.error("Config: cannot read " + file.string() + "; using the built-in defaults");
+    if (!read) {
+        log.error("Config: cannot read " + file.string() + ": it " + read.problem +
+                  "; using the built-in defaults");
         return std::make_unique<Config>();
     }
-    auto config = fromJson(text.str(), log);
+    auto config = fromJson(read.bytes, log);
     if (!config->m_values.empty())
         log.info("Config: read " + file.string());
     return config;

@@ -1,5 +1,6 @@
 #include "engine/app/HeadlessDriver.h"
 
+#include "engine/core/BoundedRead.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -60,14 +61,12 @@ void HeadlessDriver::stepFrame() {
 }
 
 int HeadlessDriver::runFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in || std::filesystem::is_directory(file)) {
-        m_err << "cannot read the script " << file.string() << "\n";
+    BoundedRead read = readBoundedFile(file, kMaxScriptBytes);
+    if (!read) {
+        m_err << "cannot read the script " << file.string() << ": it " << read.problem << "\n";
         return kBadScript;
     }
-    return run(text.str());
+    return run(read.bytes);
 }
 
 int HeadlessDriver::run(std::string_view script) {

@@ -24,13 +24,16 @@ public:
     static constexpr int kOk = 0;
     static constexpr int kFailed = 1;
     static constexpr int kBadScript = 2;
+    /// A script longer than this is refused unread (status 2).
+    static constexpr size_t kMaxScriptBytes = 16u << 20;
 
     /// The world must run on a ManualClock (std::invalid_argument otherwise).
     HeadlessDriver(World& world, int fps, std::ostream& out, std::ostream& err);
 
     /// Parses the whole script, then runs it; returns the exit status.
     int run(std::string_view script);
-    /// Reads and runs a script file; an unreadable file is status 2.
+    /// Reads and runs a script file; a file that cannot be read (missing, not a regular file,
+    /// over kMaxScriptBytes) is status 2.
     int runFile(const std::filesystem::path& file);
 
     /// One frame: the clock moves 1/fps seconds, then the world runs its frame.

@@ -1,5 +1,6 @@
 #include "engine/image/ImageDecoder.h"
 
+#include "engine/core/BoundedRead.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
@@ -121,14 +122,14 @@ std::shared_ptr<Sprite> decodeImage(std::span<const uint8_t> bytes, Log& log,
 }
 
 std::shared_ptr<Sprite> loadImageFile(const std::filesystem::path& path, Log& log) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log.error("Image \"" + path.string() + "\": file missing or unreadable");
+    BoundedRead read = readBoundedFile(path, kMaxImageFileBytes);
+    if (!read) {
+        log.error("Image \"" + path.string() + "\": the file " + read.problem);
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    return decodeImage(bytes, log, path.string());
+    return decodeImage(
+        std::span(reinterpret_cast<const uint8_t*>(read.bytes.data()), read.bytes.size()), log,
+        path.string());
 }
 
 } // namespace engine

@@ -15,6 +15,8 @@ class Log;
 
 /// Pictures larger than this on either side are refused before decoding.
 inline constexpr int kMaxImageSide = 4096;
+/// Picture files larger than this are refused unread (downloads are capped below it).
+inline constexpr size_t kMaxImageFileBytes = 16u << 20;
 
 struct ImageInfo {
     enum class Format { Png, Jpeg };

@@ -1,5 +1,6 @@
 #include "engine/ui/Fonts.h"
 
+#include "engine/core/BoundedRead.h"
 #include "engine/core/Log.h"
 
 #include <SDL_ttf.h>
@@ -41,16 +42,26 @@ Fonts::Fonts(Log& log, fs::path path) : m_log(log) {
                     "; text is not drawn (set \"FontPath\")");
         return;
     }
+    // Read once, bounded, and opened from memory at each size: the file is never read again.
+    BoundedRead regular = readBoundedFile(path, kMaxFontBytes);
+    if (!regular) {
+        m_log.error("Fonts: the font file \"" + path.string() + "\" " + regular.problem +
+                    "; text is not drawn (set \"FontPath\")");
+        return;
+    }
     if (TTF_Init() != 0) {
         m_log.error(std::string("Fonts: SDL_ttf failed to start: ") + TTF_GetError());
         return;
     }
     m_ttf = true;
     m_regular = path;
+    m_regularBytes = std::move(regular.bytes);
     fs::path bold =
         path.parent_path() / (path.stem().string() + "-Bold" + path.extension().string());
-    if (fs::is_regular_file(bold, ec))
+    if (BoundedRead read = readBoundedFile(bold, kMaxFontBytes)) {
         m_bold = bold;
+        m_boldBytes = std::move(read.bytes);
+    }
 }
 
 Fonts::~Fonts() {
@@ -69,7 +80,9 @@ TTF_Font* Fonts::get(int pixelSize, bool bold) {
     if (auto it = m_fonts.find(key); it != m_fonts.end())
         return it->second;
     bool boldFile = bold && !m_bold.empty();
-    TTF_Font* f = TTF_OpenFont((boldFile ? m_bold : m_regular).c_str(), pixelSize);
+    const std::string& bytes = boldFile ? m_boldBytes : m_regularBytes;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!f)
         m_log.error(std::string("Fonts: cannot open font: ") + TTF_GetError());
     else if (bold && !boldFile)

@@ -29,11 +29,15 @@ public:
 
     /// DejaVu Sans in the system's data folders (XDG_DATA_DIRS), or empty.
     static std::filesystem::path findDefault();
+    /// Font files larger than this are refused unread.
+    static constexpr size_t kMaxFontBytes = 32u << 20;
 
 private:
     Log& m_log;
     std::filesystem::path m_regular;
     std::filesystem::path m_bold;
+    std::string m_regularBytes; // the fonts read from these for as long as they are open
+    std::string m_boldBytes;
     std::map<std::pair<int, bool>, TTF_Font*> m_fonts;
     bool m_ttf = false;
 };

@@ -1,5 +1,6 @@
 #include "sdk/notifications/NotificationCenter.h"
 
+#include "engine/core/BoundedRead.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 
@@ -33,12 +34,10 @@ void NotificationCenter::initialize(bool cancelPending) {
 }
 
 void NotificationCenter::load() {
-    std::ifstream in(m_file, std::ios::binary);
-    if (!in)
+    engine::BoundedRead read = engine::readBoundedFile(m_file, engine::json::Limits{}.maxBytes);
+    if (read.status == engine::BoundedRead::Status::Missing)
         return;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = engine::json::parse(text.str());
+    auto parsed = read ? engine::json::parse(read.bytes) : engine::json::Parsed{};
     if (!parsed || !parsed.value->is_array()) {
         m_log.warning("Notifications: the pending list is unreadable and was dropped");
         return;

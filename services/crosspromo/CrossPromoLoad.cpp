@@ -2,6 +2,7 @@
 #include "services/crosspromo/CrossPromoController.h"
 
 #include "engine/app/Config.h"
+#include "engine/core/BoundedRead.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr std::uintmax_t kMaxCacheBytes = 4u << 20;
+constexpr size_t kMaxCacheBytes = 4u << 20;
 
 // Ids come from outside: show them without control bytes in the log.
 std::string printable(const std::string& text) {
@@ -141,18 +142,13 @@ engine::Routine CrossPromoController::HandleResponseFromOldFile() {
         startCoroutine(DownloadJsonDescriptor());
         co_return;
     }
-    std::error_code ec;
-    std::string text;
-    if (std::filesystem::file_size(path, ec) <= kMaxCacheBytes && !ec) {
-        std::ifstream in(path, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    engine::BoundedRead read = engine::readBoundedFile(path, kMaxCacheBytes);
     std::string error;
-    auto parsed = ParseResponse(text, &error);
+    auto parsed = read ? ParseResponse(read.bytes, &error) : std::nullopt;
     if (!parsed) {
         // A damaged cache would otherwise keep this placement empty on every start.
         log().warning("CrossPromo: cache file " + path.filename().string() +
-                      " ignored: " + (text.empty() ? "unreadable" : error) + "; downloading");
+                      " ignored: " + (read ? error : "it " + read.problem) + "; downloading");
         startCoroutine(DownloadJsonDescriptor());
         co_return;
     }

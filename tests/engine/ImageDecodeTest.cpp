@@ -114,7 +114,7 @@ TEST(ImageDecode, MissingFileIsLogged) {
     log.setEcho(false);
     auto path = std::filesystem::path(testing::TempDir()) / "no-such-picture.png";
     EXPECT_FALSE(loadImageFile(path, log));
-    EXPECT_TRUE(log.contains("file missing or unreadable", LogLevel::Error));
+    EXPECT_TRUE(log.contains("the file does not exist", LogLevel::Error));
 
     auto good = std::filesystem::path(testing::TempDir()) / "good.png";
     {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+namespace engine {
+
+/// The bytes of one file read whole, or why they are not there. Every file the game reads
+/// goes through here: a pipe would block the start, a device never end, and an oversized
+/// file would be taken into memory before anything looked at it.
+struct BoundedRead {
+    enum class Status { Ok, Missing, NotRegular, TooLarge, Failed };
+    Status status = Status::Failed;
+    std::string bytes;
+    /// What is wrong, to follow the file's name in a log line ("is a named pipe, not a
+    /// regular file"); empty when the read succeeded.
+    std::string problem;
+    explicit operator bool() const { return status == Status::Ok; }
+};
+
+/// Reads a regular file of at most `maxBytes`. Anything else (no file, a folder, a pipe, a
+/// device, a larger file, a read error) gives no bytes and the reason; it never blocks
+/// and never reads more than `maxBytes` + 1 bytes.
+BoundedRead readBoundedFile(const std::filesystem::path& path, size_t maxBytes);
+
+/// Reads a stream to its end, stopping past `maxBytes` (TooLarge); for standard input.
+BoundedRead readBoundedStream(std::istream& in, size_t maxBytes);
+
+} // namespace engine
