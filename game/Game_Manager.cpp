@@ -6,6 +6,7 @@
 #include "engine/store/Store.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/Bolt.h"
 #include "game/Levelinfo.h"
 #include "game/Screw.h"
@@ -56,7 +57,7 @@ void Game_Manager::Update() {
     if (!input || input->touchCount() < 1 || !ui->isResume)
         return;
     const engine::Touch& touch = input->touch(0);
-    if (touch.phase != engine::TouchPhase::Began)
+    if (touch.phase != engine::TouchPhase::Began || uiOwns(touch.position))
         return;
     ray = _camera->screenPointToRay(touch.position);
     auto* physics = world().subsystem<engine::PhysicsWorld>();
@@ -81,6 +82,19 @@ void Game_Manager::Update() {
         if (levelinfo && levelinfo->fakeBoltPArent)
             drillAt(*target);
     }
+}
+
+bool Game_Manager::uiOwns(engine::Vec2 screen) const {
+    auto* ui = world().subsystem<engine::UiSystem>();
+    return ui && ui->ownsTouch(screen);
+}
+
+engine::GameObject* Game_Manager::touchTarget(engine::Vec2 screen) {
+    auto* physics = world().subsystem<engine::PhysicsWorld>();
+    if (!physics || uiOwns(screen))
+        return nullptr;
+    auto found = physics->raycast(_camera->screenPointToRay(screen), distanceOfRay, mask);
+    return found ? found->gameObject.getOrNull() : nullptr;
 }
 
 void Game_Manager::tapScrew(::Screw& s) {

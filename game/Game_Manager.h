@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/input/TouchCaster.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/time/Routine.h"
 #include "engine/tween/Tween.h"
@@ -30,7 +31,7 @@ class UI_Manager;
 
 // The controller of the level scene, on "*****GameManager*****": picks and starts the
 // level, turns taps into screw moves and keeps the holes' occupancy right.
-class Game_Manager final : public engine::Component {
+class Game_Manager final : public engine::Component, public engine::TouchCaster {
 public:
     using Component::Component;
 
@@ -86,8 +87,11 @@ public:
 
     /// Level start.
     void Awake() override;
-    /// Touch handling.
+    /// Touch handling. A touch the UI owns never reaches the ray cast.
     void Update() override;
+    /// What a touch beginning at this screen point would hit through `_camera` and `mask`;
+    /// null when the UI owns the touch or the ray meets nothing.
+    engine::GameObject* touchTarget(engine::Vec2 screen) override;
 
     /// Every screw of the level flies into its hole; hole states are not touched.
     void CompFunc();
@@ -112,6 +116,7 @@ public:
 
 private:
     void startLevel();
+    bool uiOwns(engine::Vec2 screen) const;
     void tapScrew(::Screw& s);
     void lift(::Screw& s);
     void tapHole(Bolt& h);

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchCaster.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
 #include "engine/time/Clock.h"
@@ -34,6 +35,17 @@ ManualClock& manualClockOf(World& world) {
     if (auto* c = dynamic_cast<ManualClock*>(&world.clock()))
         return *c;
     throw std::invalid_argument("the headless driver needs a world on the manual clock");
+}
+
+std::string pathOf(const GameObject& g) {
+    std::string path = g.name;
+    for (GameObject* p = g.parentObject(); p; p = p->parentObject())
+        path = p->name + "/" + path;
+    return path;
+}
+
+std::string pointText(Vec2 p) {
+    return "(" + std::to_string(std::lround(p.x)) + ", " + std::to_string(std::lround(p.y)) + ")";
 }
 
 } // namespace
@@ -133,6 +145,46 @@ std::optional<Vec2> HeadlessDriver::screenPointOf(GameObject& object, std::strin
     return Vec2{p.x, p.y};
 }
 
+GameObject* HeadlessDriver::touchTaker(Vec2 screen) const {
+#ifdef TARVELO_HAS_UI
+    if (auto* ui = m_world.subsystem<UiSystem>())
+        if (Widget* hit = ui->widgetAt(screen)) {
+            // A label on a button passes its press on: the button is what takes the touch.
+            Widget* press = UiSystem::pressHandlerFor(hit);
+            return &(press ? press : hit)->gameObject();
+        }
+#endif
+    for (auto* caster : m_world.findObjectsOfType<TouchCaster>())
+        return caster->touchTarget(screen);
+    return nullptr;
+}
+
+int HeadlessDriver::expectTappable(const ScriptCommand& c) {
+    GameObject* g = m_world.find(c.text);
+    if (!g)
+        return fail(c, "expect-tappable: no active object named \"" + c.text + "\"");
+    std::string why;
+    auto point = screenPointOf(*g, why);
+    if (!point)
+        return fail(c, "expect-tappable: " + why);
+    GameObject* taker = touchTaker(*point);
+    if (taker == g)
+        return kOk;
+    return fail(c, "expect-tappable: the touch at " + pointText(*point) + " on \"" + c.text +
+                       "\" is taken by " + (taker ? "\"" + pathOf(*taker) + "\"" : "nothing"));
+}
+
+int HeadlessDriver::expectActive(const ScriptCommand& c, bool active) {
+    const char* command = active ? "expect-active" : "expect-inactive";
+    GameObject* g = m_world.findAny(c.text);
+    if (!g)
+        return fail(c, std::string(command) + ": no object named \"" + c.text + "\"");
+    if (g->activeInHierarchy() == active)
+        return kOk;
+    return fail(c, std::string(command) + ": \"" + pathOf(*g) + "\" is " +
+                       (active ? "not active" : "active") + " in the hierarchy");
+}
+
 int HeadlessDriver::execute(const ScriptCommand& c) {
     using Kind = ScriptCommand::Kind;
     switch (c.kind) {
@@ -175,6 +227,11 @@ int HeadlessDriver::execute(const ScriptCommand& c) {
             return fail(c, "expect-scene: the current scene is \"" + m_world.activeScene().name() +
                                "\", not \"" + c.text + "\"");
         return kOk;
+    case Kind::ExpectTappable:
+        return expectTappable(c);
+    case Kind::ExpectActive:
+    case Kind::ExpectInactive:
+        return expectActive(c, c.kind == Kind::ExpectActive);
     case Kind::PrintSettings:
         if (auto* store = m_world.subsystem<Store>()) {
             for (const auto& [key, value] : store->all())

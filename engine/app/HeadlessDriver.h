@@ -18,7 +18,8 @@ class World;
 
 /// Runs a headless script against a world on the manual clock, frame by frame at a fixed
 /// rate. Exit statuses: 0 the script ran (or quit), 1 an expectation failed (wrong scene,
-/// missing object, a click or screenshot that could not be done), 2 the script is bad.
+/// missing object, a touch taken by another object, a click or screenshot that could not be
+/// done), 2 the script is bad.
 class HeadlessDriver final {
 public:
     static constexpr int kOk = 0;
@@ -56,6 +57,11 @@ private:
     /// camera's projection of its position. Sets `why` when there is none.
     std::optional<Vec2> screenPointOf(GameObject& object, std::string& why) const;
     void waitSeconds(double seconds);
+    int expectTappable(const ScriptCommand& c);
+    int expectActive(const ScriptCommand& c, bool active);
+    /// The object a touch beginning at this point goes to: the UI control that takes it,
+    /// else what the scene's touch caster hits; null for nothing.
+    GameObject* touchTaker(Vec2 screen) const;
 
     World& m_world;
     ManualClock& m_clock;

@@ -77,6 +77,12 @@ std::string parseLine(std::string_view line, ScriptCommand& c) {
         return needsText(Kind::Screenshot, "a file name");
     if (word == "expect-scene")
         return needsText(Kind::ExpectScene, "a scene name");
+    if (word == "expect-tappable")
+        return needsText(Kind::ExpectTappable, "an object name");
+    if (word == "expect-active")
+        return needsText(Kind::ExpectActive, "an object name");
+    if (word == "expect-inactive")
+        return needsText(Kind::ExpectInactive, "an object name");
     if (word == "focus") {
         if (rest == "lost" || rest == "gained") {
             c.kind = rest == "lost" ? Kind::FocusLost : Kind::FocusGained;

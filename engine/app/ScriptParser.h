@@ -12,17 +12,20 @@ namespace engine {
 /// One line of a headless script.
 struct ScriptCommand {
     enum class Kind {
-        Wait,          ///< wait S
-        Tap,           ///< tap X Y
-        TapObject,     ///< tap-object NAME
-        Click,         ///< click NAME
-        FocusLost,     ///< focus lost
-        FocusGained,   ///< focus gained
-        Screenshot,    ///< screenshot FILE
-        ExpectScene,   ///< expect-scene NAME
-        PrintSettings, ///< print-settings
-        PrintLog,      ///< print-log
-        Quit,          ///< quit
+        Wait,           ///< wait S
+        Tap,            ///< tap X Y
+        TapObject,      ///< tap-object NAME
+        Click,          ///< click NAME
+        FocusLost,      ///< focus lost
+        FocusGained,    ///< focus gained
+        Screenshot,     ///< screenshot FILE
+        ExpectScene,    ///< expect-scene NAME
+        ExpectTappable, ///< expect-tappable NAME
+        ExpectActive,   ///< expect-active NAME
+        ExpectInactive, ///< expect-inactive NAME
+        PrintSettings,  ///< print-settings
+        PrintLog,       ///< print-log
+        Quit,           ///< quit
     };
     Kind kind = Kind::Quit;
     int line = 0;

@@ -169,6 +169,13 @@ GameObject* World::find(std::string_view name) const {
     return nullptr;
 }
 
+GameObject* World::findAny(std::string_view name) const {
+    for (auto* g : allObjects())
+        if (g->name == name)
+            return g;
+    return nullptr;
+}
+
 GameObject* World::findWithTag(std::string_view tag) const {
     for (auto* g : allObjects())
         if (g->tag == tag && g->activeInHierarchy())

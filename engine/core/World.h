@@ -99,6 +99,8 @@ public:
     void moveToScene(GameObject& object, Scene& scene);
     /// First active object with this name, or nullptr.
     GameObject* find(std::string_view name) const;
+    /// First object with this name, active or not, in the order find() searches; or nullptr.
+    GameObject* findAny(std::string_view name) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     /// Every live component of type T on an active object.

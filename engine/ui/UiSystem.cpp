@@ -32,8 +32,12 @@ Widget* UiSystem::widgetAt(Vec2 p) const {
     return nullptr;
 }
 
-bool UiSystem::hitsWidget(Vec2 p) const {
+bool UiSystem::ownsTouch(Vec2 p) const {
     return widgetAt(p) != nullptr;
+}
+
+Widget* UiSystem::pressHandlerFor(Widget* hit) {
+    return handlerAbove(hit, [](Widget& w) { return w.acceptsPress(); });
 }
 
 void UiSystem::beginFrame() {
@@ -53,7 +57,7 @@ void UiSystem::handleTouch(const Touch& t) {
         Pointer p;
         p.start = p.last = t.position;
         Widget* hit = widgetAt(t.position);
-        p.press = Ref<Widget>(handlerAbove(hit, [](Widget& w) { return w.acceptsPress(); }));
+        p.press = Ref<Widget>(pressHandlerFor(hit));
         p.dragTarget = Ref<Widget>(handlerAbove(hit, [](Widget& w) { return w.acceptsDrag(); }));
         m_pointers[t.fingerId] = p;
         if (auto* w = p.press.getOrNull())

@@ -31,10 +31,15 @@ public:
     /// Clicks the Button on the first active object with this name, as a tap on it would;
     /// false when there is no such object or its button cannot be clicked now.
     bool click(std::string_view objectName);
-    /// True when a touch at this reference point would land on a widget.
-    bool hitsWidget(Vec2 screen) const;
+    /// Whether the UI owns a touch beginning at this reference point: true when an active
+    /// widget that takes touches lies under it, so the touch must not reach the scene behind.
+    /// The same rule that routes presses: the topmost such widget in canvas order.
+    bool ownsTouch(Vec2 screen) const;
     /// The topmost widget that catches touches at this point, or null.
     Widget* widgetAt(Vec2 screen) const;
+    /// The widget of the object or of its nearest ancestor that would take a press starting
+    /// on `hit` (a button under a label), or null.
+    static Widget* pressHandlerFor(Widget* hit);
 
 private:
     struct Pointer {

@@ -3,10 +3,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchCaster.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,15 @@ struct SceneHopper final : Component {
     Routine wake() {
         co_await WaitForSeconds{0.5};
         Store::of(world()).setFloat("WokeAt", float(time().time));
+    }
+};
+
+/// A stand-in for a board's ray: touches on the left half of the screen reach `left`.
+struct HalfCaster final : Component, TouchCaster {
+    using Component::Component;
+    Ref<GameObject> left;
+    GameObject* touchTarget(Vec2 screen) override {
+        return screen.x < 540 ? left.getOrNull() : nullptr;
     }
 };
 
@@ -139,6 +150,8 @@ TEST_F(DriverTest, BadScriptsStopWithTheLineNumber) {
         {"print-settings all", "script line 1: print-settings takes no argument"},
         {"expect-scene   ", "script line 1: expect-scene needs a scene name"},
         {"tap-object", "script line 1: tap-object needs an object name"},
+        {"expect-tappable", "script line 1: expect-tappable needs an object name"},
+        {"expect-inactive ", "script line 1: expect-inactive needs an object name"},
         {"WAIT 1", "script line 1: unknown command \"WAIT\""},
     };
     for (const auto& c : cases) {
@@ -194,6 +207,30 @@ TEST_F(DriverTest, FocusClickAndScreenshotGoThroughTheirHooks) {
     EXPECT_NE(err.str().find("no UI system"), std::string::npos);
 }
 
+TEST_F(DriverTest, ExpectActiveLooksAtTheFirstObjectOfTheName) {
+    auto& parent = world.createObject("Parent");
+    world.createObject("Child", &parent); // active itself, not in the hierarchy
+    parent.setActive(false);
+    struct Case {
+        const char* script;
+        const char* error; // null: the script passes
+    };
+    const Case cases[] = {
+        {"expect-active Target\nexpect-inactive Hidden\nexpect-inactive Child", nullptr},
+        {"expect-active Child", "expect-active: \"Parent/Child\" is not active in the hierarchy"},
+        {"expect-inactive Target", "expect-inactive: \"Target\" is active in the hierarchy"},
+        {"expect-active Nobody", "expect-active: no object named \"Nobody\""},
+        {"expect-inactive Nobody", "expect-inactive: no object named \"Nobody\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        err.str("");
+        EXPECT_EQ(run(c.script), c.error ? HeadlessDriver::kFailed : HeadlessDriver::kOk);
+        if (c.error)
+            EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+    }
+}
+
 TEST_F(DriverTest, PrintLogShowsLevelsAndLines) {
     world.log().warning("careful");
     world.log().error("broken");
@@ -234,4 +271,69 @@ TEST(DriverUi, ClickAndTapObjectReachButtonsThroughTheUi) {
     button->interactable = false;
     EXPECT_EQ(driver.run("click Play Button"), HeadlessDriver::kFailed);
     EXPECT_EQ(clicks, 2);
+}
+
+// The object NAME is tappable when the touch tap-object would make goes to it: its own UI
+// control, else what the scene's touch caster hits; a failure names what took the touch.
+TEST(DriverUi, ExpectTappableNamesWhatTakesTheTouch) {
+    World world{std::make_unique<ManualClock>()};
+    world.log().setEcho(false);
+    world.addSubsystem(std::make_unique<Input>());
+    world.addSubsystem(std::make_unique<UiSystem>(world));
+    world.registerScene("Level", [&](World& w) {
+        auto& cam = w.createObject("Main Camera");
+        cam.tag = "MainCamera";
+        cam.transform().setPosition({0, 0, -10});
+        cam.add<Camera>();
+        auto& screw = w.createObject("Screw"); // seen left of the middle
+        screw.transform().setPosition({-1, 0, 0});
+        w.createObject("Far").transform().setPosition({1, 0, 0});
+        auto& hidden = w.createObject("Hidden Screw");
+        hidden.transform().setPosition({-1, -3, 0});
+        w.createObject("Board").add<HalfCaster>().left = screw;
+
+        auto widget = [&](GameObject& parent, const char* name, Vec2 at, Vec2 size) -> auto& {
+            auto& g = w.createObject(name, &parent);
+            g.transform().setPosition({at.x, at.y, 0});
+            g.add<Image>().size = size;
+            return g;
+        };
+        auto& canvas = w.createObject("Canvas");
+        canvas.add<Canvas>();
+        auto& play = widget(canvas, "Play", {300, 400}, {200, 100});
+        play.add<Button>();
+        widget(play, "Label", {300, 400}, {100, 50});
+        widget(canvas, "Covered", {800, 400}, {200, 100}).add<Button>();
+        auto& top = w.createObject("Top");
+        top.add<Canvas>().sortingOrder = 10;
+        widget(top, "Overlay", {800, 400}, {400, 400});
+        widget(top, "Banner", {}, {1080, 100});
+    });
+    world.loadSceneNow("Level");
+    // The banner lies over the hidden screw's screen point.
+    Vec3 p = Camera::main(world)->worldToScreenPoint({-1, -3, 0});
+    world.find("Banner")->transform().setPosition({540, p.y, 0});
+    std::ostringstream out, err;
+    HeadlessDriver driver(world, 60, out, err);
+
+    ASSERT_EQ(driver.run("expect-tappable Play\nexpect-tappable Screw"), 0) << err.str();
+    struct Case {
+        const char* name;
+        const char* takenBy;
+    };
+    const Case cases[] = {
+        {"Label", "is taken by \"Canvas/Play\""}, // the press goes to its button
+        {"Covered", "is taken by \"Top/Overlay\""},
+        {"Hidden Screw", "is taken by \"Top/Banner\""},
+        {"Far", "is taken by nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        err.str("");
+        EXPECT_EQ(driver.run(std::string("expect-tappable ") + c.name), HeadlessDriver::kFailed);
+        EXPECT_NE(err.str().find(c.takenBy), std::string::npos) << err.str();
+    }
+    err.str("");
+    EXPECT_EQ(driver.run("expect-tappable Nobody"), HeadlessDriver::kFailed);
+    EXPECT_NE(err.str().find("no active object named \"Nobody\""), std::string::npos);
 }

@@ -76,6 +76,11 @@ TEST_F(UiInput, TapGoesToTheTopmostWidget) {
     widget(low, "Cover", {540, 1500}, {400, 400}); // a plain image over it
     auto& label = widget(blocked.gameObject(), "Label", {540, 1500}, {100, 50});
     (void)label;
+    // A hidden panel and a picture that takes no touches let them through.
+    button(low, "BehindHidden", {200, 1800}, {200, 200}, clicks);
+    widget(high, "HiddenPanel", {540, 960}, {1080, 1920}).setActive(false);
+    button(low, "BehindGlass", {900, 1800}, {200, 200}, clicks);
+    widget(high, "Glass", {900, 1700}, {200, 400}).get<Image>()->raycastTarget = false;
 
     struct Case {
         Vec2 at;
@@ -86,12 +91,15 @@ TEST_F(UiInput, TapGoesToTheTopmostWidget) {
         {{540, 1000}, {"Second"}},
         {{540, 1500}, {}}, // the cover image catches it
         {{100, 100}, {}},  // nothing there
+        {{200, 1800}, {"BehindHidden"}},
+        {{900, 1800}, {"BehindGlass"}},
+        {{900, 1600}, {}}, // only the glass: the touch is not the UI's
     };
     for (auto& c : cases) {
         clicks.clear();
         tap(c.at);
         EXPECT_EQ(clicks, c.clicks) << c.at.x << "," << c.at.y;
-        EXPECT_EQ(ui->hitsWidget(c.at), c.at.x != 100);
+        EXPECT_EQ(ui->ownsTouch(c.at), c.at.x != 100 && c.at.y != 1600);
     }
 }
 
@@ -221,7 +229,7 @@ TEST_F(UiInput, ScrollStaysInBoundsAndClipsTouches) {
     // "Far" sits at y 1900, below the viewport: a tap there must not reach it.
     tap({540, 1900});
     EXPECT_TRUE(clicks.empty());
-    EXPECT_FALSE(ui->hitsWidget({540, 1900}));
+    EXPECT_FALSE(ui->ownsTouch({540, 1900}));
 
     drag({540, 1150}, {540, -3000}, 4); // fling far up: stops with the bottom at the edge
     run(3);

@@ -1,6 +1,8 @@
 #include "support/Workbench.h"
 
 #include "engine/core/Transform.h"
+#include "engine/ui/UiSystem.h"
+#include "sdk/ads/AdViews.h"
 
 namespace {
 
@@ -93,6 +95,28 @@ TEST_F(Touches, LiftingAnotherScrewSendsTheFirstBackWithItsHoleStillSelected) {
     run(1.5);
     engine::Vec3 back = object("lone").transform().position();
     EXPECT_NEAR((back - seat).length(), 0, 1e-3);
+}
+
+// A tap on an ad or a panel is the UI's: it never lifts the screw behind it.
+TEST_F(Touches, ATouchTheUiOwnsNeverReachesTheBoard) {
+    world->addSubsystem(std::make_unique<engine::UiSystem>(*world));
+    engine::Vec2 at = screenPoint(object("lone").transform().position());
+    EXPECT_EQ(gm().touchTarget(at), &object("lone"));
+
+    sdk::ads::AdViews ad(*world);
+    ad.openFullscreen(false, {}, {});
+    tap("lone");
+    EXPECT_EQ(lifted(), nullptr) << "through the ad";
+    EXPECT_EQ(gm().touchTarget(at), nullptr);
+    ad.closeFullscreen();
+    // The pause panel's dimming takes touches even where play has not been stopped.
+    ui().PausePanel->setActive(true);
+    tap("lone");
+    EXPECT_EQ(lifted(), nullptr) << "through the pause panel";
+    ui().PausePanel->setActive(false);
+
+    tap("lone");
+    EXPECT_EQ(lifted(), &object("lone"));
 }
 
 TEST_F(Touches, AHoleTappedWithNoScrewLiftedDoesNothing) {

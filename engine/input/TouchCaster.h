@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+/// Implemented by a component that casts the touches no UI element took into the scene
+/// (a level controller's ray). Lets the headless driver ask what a touch would reach
+/// without making one.
+class TouchCaster {
+public:
+    virtual ~TouchCaster() = default;
+    /// The object a touch beginning at this reference point would act on, or null when the
+    /// UI owns the touch or it reaches nothing.
+    virtual GameObject* touchTarget(Vec2 screen) = 0;
+
+protected:
+    TouchCaster() = default;
+    TouchCaster(const TouchCaster&) = default;
+    TouchCaster& operator=(const TouchCaster&) = default;
+};
+
+} // namespace engine
