@@ -19,8 +19,8 @@ float tanHalfFov(float fieldOfView) {
 
 Ray Camera::screenPointToRay(Vec2 screen) const {
     float t = tanHalfFov(fieldOfView);
-    float nx = screen.x / kReferenceWidth * 2 - 1;
-    float ny = 1 - screen.y / kReferenceHeight * 2; // screen y runs down, camera y up
+    float nx = (screen.x - viewCentre.x) / kReferenceWidth * 2;
+    float ny = (viewCentre.y - screen.y) / kReferenceHeight * 2; // screen y runs down, camera y up
     Vec3 local{nx * t * kAspect, ny * t, 1};
     const Transform& tr = transform();
     Quat q = tr.rotation();
@@ -37,7 +37,8 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
     float t = tanHalfFov(fieldOfView);
     float nx = local.x / (zs * t * kAspect);
     float ny = local.y / (zs * t);
-    return {(nx + 1) * 0.5f * kReferenceWidth, (1 - ny) * 0.5f * kReferenceHeight, z};
+    return {viewCentre.x + nx * 0.5f * kReferenceWidth, viewCentre.y - ny * 0.5f * kReferenceHeight,
+            z};
 }
 
 Camera* Camera::main(World& world) {

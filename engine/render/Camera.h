@@ -19,6 +19,10 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000.f;
     Color background{0.1f, 0.1f, 0.12f, 1};
+    /// The screen point the view axis passes through. Off the middle it frames a part of the
+    /// screen (the area a HUD and banners leave) without turning the camera, so what lies
+    /// ahead keeps its look.
+    Vec2 viewCentre{kReferenceWidth / 2, kReferenceHeight / 2};
 
     /// The ray from the camera through a screen point (at the near plane).
     Ray screenPointToRay(Vec2 screen) const;

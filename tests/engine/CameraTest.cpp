@@ -24,8 +24,14 @@ protected:
 };
 
 TEST_F(CameraTest, WorldPointsMapToScreenPointsWhoseRaysPassThroughThem) {
-    for (Vec3 euler : {Vec3{0, 0, 0}, Vec3{10, -25, 5}}) {
-        Camera& cam = camera({1, 2, -17}, euler);
+    struct Case {
+        Vec3 euler;
+        Vec2 viewCentre;
+    };
+    for (Case c : {Case{{0, 0, 0}, {540, 960}}, Case{{10, -25, 5}, {540, 960}},
+                   Case{{10, -25, 5}, {400, 1250}}}) {
+        Camera& cam = camera({1, 2, -17}, c.euler);
+        cam.viewCentre = c.viewCentre;
         for (Vec3 p : {Vec3{0, 0, 0}, Vec3{4, -7, 0.5f}, Vec3{-3, 6, -1}}) {
             Vec3 s = cam.worldToScreenPoint(p);
             ASSERT_GT(s.z, 0);
@@ -53,6 +59,13 @@ TEST_F(CameraTest, ScreenAxesAndFieldOfView) {
     Ray r = cam.screenPointToRay({540, 960});
     EXPECT_NEAR(r.direction.z, 1, 1e-6);
     EXPECT_NEAR(r.origin.z, -10 + cam.nearClip, 1e-5);
+
+    // A shifted view centre moves the picture without turning it: the point ahead lands
+    // on the new centre and the scale stays.
+    cam.viewCentre = {540, 1200};
+    EXPECT_NEAR(cam.worldToScreenPoint({0, 0, 0}).y, 1200, 1e-3);
+    EXPECT_NEAR(cam.worldToScreenPoint({0, 10, 0}).y, 240, 1e-2);
+    EXPECT_NEAR(cam.screenPointToRay({540, 1200}).direction.z, 1, 1e-6);
 }
 
 TEST_F(CameraTest, MainPrefersTheTaggedActiveCamera) {
