@@ -10,6 +10,7 @@
 #include "ads/LevelsAdsHandler.h"
 #include "ads/NativeAdsController.h"
 #include "ads/NativeAdsManager.h"
+#include "content/ScreenKit.h"
 #include "engine/app/AppInfo.h"
 #include "engine/app/Config.h"
 #include "engine/core/GameObject.h"
@@ -157,11 +158,17 @@ GameObject& buildAdObject(World& w) {
     const PanelLayout layouts[] = {
         {"IH_Big", InHouse::AppOpen, 900, {540, 960}, {980, 1500}, true, "AppOpen_Click"},
         {"IH_Native", InHouse::Native, 700, {540, 1340}, {980, 420}, false, "Native_Click"},
-        {"IH_TopBanner", InHouse::TopBanner, 600, {540, 90}, {1080, 170}, false, "Banner_Click"},
+        {"IH_TopBanner",
+         InHouse::TopBanner,
+         600,
+         kit::kTopBannerStrip.center(),
+         {1080, 170},
+         false,
+         "Banner_Click"},
         {"IH_SmartBanner",
          InHouse::SmartBanner,
          600,
-         {540, 1830},
+         kit::kSmartBannerStrip.center(),
          {1080, 170},
          false,
          "Banner_Click"},

@@ -48,9 +48,11 @@ engine::Button& toolButton(World& world, GameObject& parent, const std::string& 
 } // namespace
 
 void buildHud(World& world, GameObject& canvas, UI_Manager& ui, AudioManager& am) {
-    GameObject& hud = kit::node(world, "GamePlayPanel", &canvas);
-    ui.GamePlayPanel = hud;
-    kit::box(world, "TopShade", hud, {540, 170}, {1080, 340}, colour::hud, 0);
+    GameObject& panel = kit::node(world, "GamePlayPanel", &canvas);
+    ui.GamePlayPanel = panel;
+    // The band moves as one below a top banner; the board is framed below it.
+    GameObject& hud = kit::node(world, "TopHud", &panel);
+    kit::box(world, "HudBand", hud, {540, 170}, {1080, 340}, colour::hud, 0);
 
     GameObject& badge =
         kit::box(world, "LevelBadge", hud, {540, 95}, {280, 120}, colour::orange, 60).gameObject();
@@ -81,7 +83,9 @@ void buildHud(World& world, GameObject& canvas, UI_Manager& ui, AudioManager& am
     kit::label(world, "Play", free.gameObject(), {-50, 0}, "\u25B6", 30);
     kit::label(world, "Amount", free.gameObject(), {16, 0}, "+200", 34).size = {110, 60};
 
-    GameObject& tools = kit::node(world, "DownBTNs", &hud);
+    // The row moves as one above a smart banner; the board is framed above it.
+    GameObject& tools = kit::node(world, "DownBTNs", &panel);
+    kit::area(world, "ToolRow", tools, {0, 1685, 1080, 200});
     ui.DownBTNs.emplace_back(
         toolButton(world, tools, "BombBTN", 200, "BOMB", kPriceBomb, colour::red, am));
     ui.DownBTNs.emplace_back(
@@ -92,15 +96,17 @@ void buildHud(World& world, GameObject& canvas, UI_Manager& ui, AudioManager& am
 
 void buildTopBar(World& world, GameObject& canvas, UI_Manager& ui, AudioManager& am) {
     engine::Ref<UI_Manager> self(ui);
-    engine::Button& pause = kit::button(world, "PauseBTN", canvas, {95, 95}, {120, 120},
-                                        colour::teal, "", 0, [self] { self->pauseFunc(); });
+    // Moves as one below a top banner.
+    GameObject& bar = kit::node(world, "TopBar", &canvas);
+    engine::Button& pause = kit::button(world, "PauseBTN", bar, {95, 95}, {120, 120}, colour::teal,
+                                        "", 0, [self] { self->pauseFunc(); });
     kit::clickSound(pause, am);
     kit::box(world, "BarL", pause.gameObject(), {-16, 0}, {18, 54}, colour::white, 6);
     kit::box(world, "BarR", pause.gameObject(), {16, 0}, {18, 54}, colour::white, 6);
     ui.pauseBTN = pause;
 
     GameObject& pill =
-        kit::box(world, "CoinBar", canvas, {885, 95}, {300, 92}, colour::hud, 46).gameObject();
+        kit::box(world, "CoinBar", bar, {885, 95}, {300, 92}, colour::hud, 46).gameObject();
     ui.Corner = kit::coin(world, "Corner", pill, {-118, 0}, 84).gameObject();
     ui.cointxt = kit::label(world, "CoinText", pill, {30, 0}, "0", 48);
     ui.cointxt->size = {200, 70};

@@ -3,21 +3,27 @@
 #include "content/LevelScreen.h"
 
 #include "content/ScreenKit.h"
+#include "content/level/BoardGeometry.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 #include "game/Game_Manager.h"
 #include "game/Levelinfo.h"
 #include "game/Tutorial.h"
 #include "screens/AudioManager.h"
+#include "screens/ScreenLayout.h"
 #include "screens/UI_Manager.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace content {
 
@@ -85,43 +91,57 @@ void buildLoading(World& world, GameObject& canvas, UI_Manager& ui) {
     ui.Loading = loading;
 }
 
-// The first level's overlay: the board stays still until the player has read how to play.
-// The dimmer leaves a window over the board and lets touches through to the screen's
-// buttons.
-void buildTutorial(World& world, GameObject& canvas, UI_Manager& ui, Game_Manager& gm) {
+// Lays the four dimmer boxes and the outline around a window of the board, as the camera
+// frames it now.
+void placeTutorialWindow(World& world, GameObject& fade, GameObject& outline) {
     engine::Rect window{110, 520, 860, 760};
     if (auto* camera = engine::Camera::main(world)) {
         engine::Vec3 a = camera->worldToScreenPoint({-3.4f, 2.8f, 0});
         engine::Vec3 b = camera->worldToScreenPoint({3.4f, -4.8f, 0});
         window = {a.x, a.y, b.x - a.x, b.y - a.y};
     }
+    const float right = window.x + window.w, bottom = window.y + window.h, t = 10;
+    auto place = [](GameObject& parent, const char* name, engine::Rect r) {
+        for (auto* child : parent.transform().children())
+            if (child->gameObject().name == name) {
+                child->setLocalPosition({r.x + r.w / 2, r.y + r.h / 2, 0});
+                if (auto* image = child->gameObject().get<engine::Image>())
+                    image->size = {r.w, r.h};
+            }
+    };
+    place(fade, "Top", {0, 0, 1080, window.y});
+    place(fade, "Bottom", {0, bottom, 1080, 1920 - bottom});
+    place(fade, "Left", {0, window.y, window.x, window.h});
+    place(fade, "Right", {right, window.y, 1080 - right, window.h});
+    place(outline, "Top", {window.x - t / 2, window.y - t / 2, window.w + t, t});
+    place(outline, "Bottom", {window.x - t / 2, bottom - t / 2, window.w + t, t});
+    place(outline, "Left", {window.x - t / 2, window.y - t / 2, t, window.h + t});
+    place(outline, "Right", {right - t / 2, window.y - t / 2, t, window.h + t});
+}
+
+// The first level's overlay: the board stays still until the player has read how to play.
+// The dimmer leaves a window over the board and lets touches through to the screen's
+// buttons. Returns what lays the window out again once the board is framed anew.
+std::function<void()> buildTutorial(World& world, GameObject& canvas, UI_Manager& ui,
+                                    Game_Manager& gm, std::vector<engine::Ref<GameObject>>& up) {
     GameObject& overlay = kit::node(world, "TutorialOverlay", &canvas);
     GameObject& fade = kit::node(world, "Fade", &overlay);
-    const float right = window.x + window.w, bottom = window.y + window.h;
-    kit::box(world, "Top", fade, {540, window.y / 2}, {1080, window.y}, colour::dim, 0);
-    kit::box(world, "Bottom", fade, {540, (bottom + 1920) / 2}, {1080, 1920 - bottom}, colour::dim,
-             0);
-    kit::box(world, "Left", fade, {window.x / 2, window.y + window.h / 2}, {window.x, window.h},
-             colour::dim, 0);
-    kit::box(world, "Right", fade, {(right + 1080) / 2, window.y + window.h / 2},
-             {1080 - right, window.h}, colour::dim, 0);
+    GameObject& outline = kit::node(world, "OutLine", &overlay);
+    for (const char* side : {"Top", "Bottom", "Left", "Right"}) {
+        kit::box(world, side, fade, {}, {}, colour::dim, 0);
+        kit::box(world, side, outline, {}, {}, colour::gold, 0);
+    }
+    placeTutorialWindow(world, fade, outline);
     // Below the board, clear of the level's own hint line.
-    GameObject& card = kit::card(world, "Card", fade, {540, 1745}, {940, 330}).gameObject();
+    GameObject& holder = kit::node(world, "CardHolder", &fade);
+    up.emplace_back(holder);
+    GameObject& card = kit::card(world, "Card", holder, {540, 1745}, {940, 330}).gameObject();
     kit::label(world, "Title", card, {0, -112}, "HOW TO PLAY", 54, colour::orange);
     engine::Text& text = kit::label(world, "Text", card, {0, -30},
                                     "Take out the screws and let every plank fall.\n"
                                     "Tap a screw, then tap a free hole.",
                                     34, colour::ink, false);
     text.size = {880, 100};
-
-    GameObject& outline = kit::node(world, "OutLine", &overlay);
-    const float t = 10;
-    kit::box(world, "Top", outline, {540, window.y}, {window.w + t, t}, colour::gold, 0);
-    kit::box(world, "Bottom", outline, {540, bottom}, {window.w + t, t}, colour::gold, 0);
-    kit::box(world, "Left", outline, {window.x, window.y + window.h / 2}, {t, window.h + t},
-             colour::gold, 0);
-    kit::box(world, "Right", outline, {right, window.y + window.h / 2}, {t, window.h + t},
-             colour::gold, 0);
 
     auto& tutorial = overlay.add<Tutorial>();
     tutorial.manager = gm;
@@ -137,6 +157,11 @@ void buildTutorial(World& world, GameObject& canvas, UI_Manager& ui, Game_Manage
     lock.manager = gm;
     lock.tutorial = Selected_Tutorial::Tutorial1;
     lock.btn = ui.DownBTNs;
+    engine::Ref<GameObject> fadeRef(fade), outlineRef(outline);
+    return [&world, fadeRef, outlineRef] {
+        if (fadeRef && outlineRef)
+            placeTutorialWindow(world, fadeRef.get(), outlineRef.get());
+    };
 }
 
 // The overlay belongs to the first level, when it is the one due and it carries hints.
@@ -147,6 +172,62 @@ bool firstLevelWithHints(World& world, Game_Manager& gm) {
         return false;
     auto* info = levels->transform().child(0).gameObject().get<Levelinfo>();
     return info && info->Tutorial;
+}
+
+// What the camera keeps in view: every hole, screw head, the key and the lock of the level
+// being played.
+void collectPieces(GameObject& g, std::vector<BoardPiece>& out) {
+    const engine::Vec3 at = g.transform().position();
+    if (g.compareTag("Bolt") || g.compareTag("fakebolt")) {
+        out.push_back({at, {board::kHoleRadius, board::kHoleRadius}});
+    } else if (g.name == "Head") { // a screw's cap
+        const engine::Vec3 s = g.transform().lossyScale();
+        const float r = board::kHeadRadius * std::max({s.x, s.y, s.z});
+        out.push_back({at, {r, r}});
+    } else if (g.compareTag("Key")) {
+        if (auto* box = g.get<engine::BoxCollider>())
+            out.push_back({at, {box->size.x / 2, box->size.y / 2}});
+    } else if (g.name == "___LOCK___") { // the body and the shackle over it
+        out.push_back({at + engine::Vec3{0, 0.16f, 0}, {0.4f, 0.56f}});
+    }
+    // Hidden ones too: the drill's holes show later in the level.
+    for (auto* child : g.transform().children())
+        collectPieces(child->gameObject(), out);
+}
+
+// The banner strips, the bands the board keeps clear of and what moves out of the strips.
+ScreenLayout& buildLayout(World& world, GameObject& canvas, Game_Manager& gm) {
+    auto& layout = canvas.add<ScreenLayout>();
+    layout.topStrip = kit::area(world, "TopBannerStrip", canvas, kit::kTopBannerStrip);
+    layout.smartStrip = kit::area(world, "SmartBannerStrip", canvas, kit::kSmartBannerStrip);
+    layout.belowTop = {*world.find("TopHud"), *world.find("TopBar")};
+    layout.aboveSmart = {*world.find("DownBTNs")};
+    layout.hudBand = world.find("HudBand")->get<engine::Widget>();
+    layout.toolRow = world.find("ToolRow")->get<engine::Widget>();
+    layout.camera = gm._camera;
+    engine::Ref<Game_Manager> ref(gm);
+    // A level's hint lines sit under its board and move with the tool row they point at.
+    layout.prepare = [ref](ScreenLayout& l) {
+        GameObject* level = ref ? ref->level.getOrNull() : nullptr;
+        if (!level || level->transform().childCount() == 0)
+            return;
+        GameObject& hints = level->transform().child(0).gameObject();
+        if (!hints.get<engine::Canvas>())
+            return;
+        for (auto* line : hints.transform().children()) {
+            l.aboveSmart.emplace_back(line->gameObject());
+            if (auto* w = line->gameObject().get<engine::Widget>())
+                l.belowBoard.emplace_back(*w);
+        }
+    };
+    layout.pieces = [ref] {
+        GameObject* level = ref ? ref->level.getOrNull() : nullptr;
+        std::vector<BoardPiece> pieces;
+        if (level)
+            collectPieces(*level, pieces);
+        return pieces;
+    };
+    return layout;
 }
 
 } // namespace
@@ -176,8 +257,9 @@ UI_Manager& buildLevelScreen(World& world, Game_Manager& gm) {
     GameObject& lose = kit::node(world, "LosePanel", &canvas);
     lose.setActive(false);
     ui.LosePanel = lose;
+    ScreenLayout& layout = buildLayout(world, canvas, gm);
     if (firstLevelWithHints(world, gm))
-        buildTutorial(world, canvas, ui, gm);
+        layout.laidOut = buildTutorial(world, canvas, ui, gm, layout.aboveSmart);
     buildLoading(world, canvas, ui);
     levelscreen::buildCashCanvas(world, ui);
     bindTools(ui, gm);

@@ -11,8 +11,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 #include "screens/AudioManager.h"
 #include "screens/MainMenu.h"
+#include "screens/ScreenLayout.h"
 
 namespace content {
 
@@ -36,7 +38,7 @@ void plank(World& world, GameObject& parent, Vec2 at, float width, engine::Color
 }
 
 void buildSettings(World& world, GameObject& panel, MainMenu& menu, AudioManager& am) {
-    GameObject& card = kit::card(world, "Settings", panel, {540, 1440}, {860, 320}).gameObject();
+    GameObject& card = kit::card(world, "Settings", panel, {540, 1380}, {860, 320}).gameObject();
     engine::Ref<MainMenu> self(menu);
     kit::label(world, "SoundLabel", card, {-250, -75}, "SOUND", 48, colour::ink).size = {300, 70};
     engine::Button& on = kit::button(world, "SoundOnBTN", card, {210, -75}, {300, 100}, colour::red,
@@ -55,18 +57,21 @@ void buildSettings(World& world, GameObject& panel, MainMenu& menu, AudioManager
     menu.audioSlider = slider;
 }
 
+// Always above the strip a smart banner takes.
+constexpr float kLinksY = 1650;
+
 void buildLinks(World& world, GameObject& panel, MainMenu& menu, AudioManager& am) {
     engine::Ref<MainMenu> self(menu);
     const std::string privacy =
         engine::Config::of(world).getString(kPrivacyUrlKey, kDefaultPrivacyUrl);
     const Vec2 size{300, 110};
-    kit::clickSound(kit::button(world, "RateBTN", panel, {200, 1760}, size, colour::teal, "RATE",
+    kit::clickSound(kit::button(world, "RateBTN", panel, {200, kLinksY}, size, colour::teal, "RATE",
                                 44, [self] { self->RateUsFunc(); }),
                     am);
-    kit::clickSound(kit::button(world, "MoreBTN", panel, {540, 1760}, size, colour::purple,
+    kit::clickSound(kit::button(world, "MoreBTN", panel, {540, kLinksY}, size, colour::purple,
                                 "MORE GAMES", 36, [self] { self->MoreFunc(); }),
                     am);
-    kit::clickSound(kit::button(world, "LinkBTN", panel, {880, 1760}, size, colour::skyDark,
+    kit::clickSound(kit::button(world, "LinkBTN", panel, {880, kLinksY}, size, colour::skyDark,
                                 "PRIVACY", 40, [self, privacy] { self->Link(privacy); }),
                     am);
 }
@@ -83,12 +88,13 @@ void buildMainMenuScene(World& world) {
     GameObject& panel = kit::node(world, "MainMenuPanel", &canvas);
     menu.MainMenuPanel = panel;
     kit::cover(world, "Background", panel, colour::sky);
-    kit::box(world, "Board", panel, {540, 640}, {900, 760}, colour::skyDark, 60);
-    plank(world, panel, {470, 420}, 640, {0.85f, 0.6f, 0.36f, 1});
+    // Below the strip a top banner takes, and the coin count that moves under it.
+    kit::box(world, "Board", panel, {540, 665}, {900, 650}, colour::skyDark, 60);
+    plank(world, panel, {470, 470}, 640, {0.85f, 0.6f, 0.36f, 1});
     plank(world, panel, {600, 880}, 560, {0.76f, 0.5f, 0.3f, 1});
-    kit::label(world, "TitleShadow", panel, {548, 638}, "TARVELO", 150, {0, 0, 0, 0.3f});
-    kit::label(world, "Title", panel, {540, 630}, "TARVELO", 150);
-    kit::label(world, "Subtitle", panel, {540, 750}, "SCREW PUZZLE", 56, colour::gold);
+    kit::label(world, "TitleShadow", panel, {548, 668}, "TARVELO", 150, {0, 0, 0, 0.3f});
+    kit::label(world, "Title", panel, {540, 660}, "TARVELO", 150);
+    kit::label(world, "Subtitle", panel, {540, 775}, "SCREW PUZZLE", 56, colour::gold);
 
     GameObject& coins =
         kit::box(world, "CoinBAR", panel, {885, 95}, {300, 92}, colour::hud, 46).gameObject();
@@ -98,12 +104,18 @@ void buildMainMenuScene(World& world) {
     menu.cointext->size = {200, 70};
 
     engine::Ref<MainMenu> self(menu);
-    kit::clickSound(kit::button(world, "PlayBTN", panel, {540, 1140}, {620, 210}, colour::orange,
+    kit::clickSound(kit::button(world, "PlayBTN", panel, {540, 1100}, {620, 210}, colour::orange,
                                 "PLAY", 110, [self] { self->PlayFunc(); }),
                     am);
     buildSettings(world, panel, menu, am);
     buildLinks(world, panel, menu, am);
-    addAdTestPanelEntry(world, canvas);
+    GameObject* testEntry = addAdTestPanelEntry(world, canvas);
+
+    auto& layout = canvas.add<ScreenLayout>();
+    layout.topStrip = kit::area(world, "TopBannerStrip", canvas, kit::kTopBannerStrip);
+    layout.belowTop.emplace_back(coins);
+    if (testEntry)
+        layout.belowTop.emplace_back(*testEntry);
 
     GameObject& loading = kit::node(world, "Loading", &canvas);
     kit::cover(world, "Background", loading, colour::skyDark);

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 #include "screens/AudioManager.h"
 
 #include <algorithm>
@@ -36,6 +37,15 @@ engine::GameObject& node(engine::World& world, const std::string& name, engine::
     engine::GameObject& g = world.createObject(name, parent);
     g.transform().setLocalPosition({at.x, at.y, 0});
     return g;
+}
+
+engine::Widget& area(engine::World& world, const std::string& name, engine::GameObject& parent,
+                     engine::Rect rect) {
+    auto& w = node(world, name, &parent).add<engine::Widget>();
+    w.transform().setPosition({rect.center().x, rect.center().y, 0});
+    w.size = {rect.w, rect.h};
+    w.raycastTarget = false;
+    return w;
 }
 
 engine::Image& box(engine::World& world, const std::string& name, engine::GameObject& parent,

@@ -3,6 +3,7 @@
 #include "content/art/Clips.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "engine/render/Rect.h"
 #include "engine/render/Sprite.h"
 
 #include <functional>
@@ -15,6 +16,7 @@ class GameObject;
 class Image;
 class Slider;
 class Text;
+class Widget;
 } // namespace engine
 class AudioManager;
 
@@ -39,9 +41,18 @@ inline constexpr engine::Color dim{0.03f, 0.05f, 0.1f, 0.68f};    // behind a pa
 inline constexpr engine::Color track{0.23f, 0.17f, 0.12f, 0.35f}; // empty part of a bar
 } // namespace colour
 
+/// The strips the banners take, kept clear of controls while a banner is shown: the top one
+/// holds the network's banner and the in-house top banner, the bottom one the smart banner.
+inline constexpr engine::Rect kTopBannerStrip{0, 0, 1080, 180};
+inline constexpr engine::Rect kSmartBannerStrip{0, 1740, 1080, 180};
+
 /// An empty object at `at` under `parent`.
 engine::GameObject& node(engine::World& world, const std::string& name, engine::GameObject* parent,
                          engine::Vec2 at = {});
+/// An invisible rectangle in canvas space that catches no touches: a banner's strip or a
+/// band that layouts measure.
+engine::Widget& area(engine::World& world, const std::string& name, engine::GameObject& parent,
+                     engine::Rect rect);
 /// A rounded box that catches no touches.
 engine::Image& box(engine::World& world, const std::string& name, engine::GameObject& parent,
                    engine::Vec2 at, engine::Vec2 size, engine::Color colour, float radius = 28);
