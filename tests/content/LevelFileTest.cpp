@@ -1,4 +1,5 @@
 #include "content/level/LevelFile.h"
+#include "tests/engine/support/TempDir.h"
 
 #include <nlohmann/json.hpp>
 
@@ -173,16 +174,10 @@ TEST(LevelFile, DamagedInputIsReportedNotThrown) {
 
 class LevelFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::path(TARVELO_BINARY_DIR) / "test-levels" /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << text;
     }
-    std::filesystem::path dir;
+    enginetest::TempDir dir;
 };
 
 TEST_F(LevelFolder, LoadsInNameOrderAndRefusesAnyBrokenFile) {
@@ -191,7 +186,7 @@ TEST_F(LevelFolder, LoadsInNameOrderAndRefusesAnyBrokenFile) {
     write("level_02.json", second.dump());
     write("level_01.json", goodLevel().dump());
     write("notes.txt", "not a level");
-    auto set = content::loadLevelDirectory(dir);
+    auto set = content::loadLevelDirectory(dir.path());
     ASSERT_TRUE(set.ok()) << set.errors[0].text();
     ASSERT_EQ(set.levels.size(), 2u);
     EXPECT_EQ(set.levels[0].file, "level_01.json");
@@ -201,7 +196,7 @@ TEST_F(LevelFolder, LoadsInNameOrderAndRefusesAnyBrokenFile) {
     Json bad = goodLevel();
     bad["planks"][0]["openings"][0] = "gone";
     write("level_03.json", bad.dump());
-    set = content::loadLevelDirectory(dir);
+    set = content::loadLevelDirectory(dir.path());
     EXPECT_FALSE(set.ok());
     EXPECT_TRUE(set.levels.empty()) << "a broken level never starts, nor do the others";
     ASSERT_EQ(set.errors.size(), 1u);
@@ -210,7 +205,7 @@ TEST_F(LevelFolder, LoadsInNameOrderAndRefusesAnyBrokenFile) {
 }
 
 TEST_F(LevelFolder, AFolderWithoutLevelsIsAFault) {
-    EXPECT_FALSE(content::loadLevelDirectory(dir).ok());
+    EXPECT_FALSE(content::loadLevelDirectory(dir.path()).ok());
     EXPECT_FALSE(content::loadLevelDirectory(dir / "missing").ok());
 }
 

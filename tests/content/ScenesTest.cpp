@@ -2,6 +2,7 @@
 #include "content/LevelScene.h"
 #include "engine/app/Config.h"
 #include "engine/core/World.h"
+#include "tests/engine/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,12 @@ TEST(Scenes, LevelSceneIsRegisteredOnlyWhenEveryLevelFileIsSound) {
     EXPECT_TRUE(content::registerScenes(world).empty());
     EXPECT_TRUE(world.hasScene(content::kLevelScene));
 
-    auto dir = std::filesystem::path(TARVELO_BINARY_DIR) / "test-levels" / "broken-set";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    enginetest::TempDir dir;
     std::ofstream(dir / "level_01.json") << R"({"format": 1, "levelinfo": {"RewardTime": 9}})";
     engine::World other;
     other.log().setEcho(false);
-    other.addSubsystem(
-        engine::Config::fromJson(nlohmann::json{{"LevelsDir", dir.string()}}.dump(), other.log()));
+    other.addSubsystem(engine::Config::fromJson(
+        nlohmann::json{{"LevelsDir", dir.path().string()}}.dump(), other.log()));
     auto faults = content::registerScenes(other);
     ASSERT_FALSE(faults.empty());
     EXPECT_EQ(faults[0].rfind("level_01.json: level 1: ", 0), 0u) << faults[0];

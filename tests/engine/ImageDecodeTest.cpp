@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/image/ImageDecoder.h"
+#include "support/TempDir.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -26,7 +27,8 @@ std::vector<uint8_t> encoded(const char* format) {
     SDL_Rect left{0, 0, 20, 30}, right{20, 0, 20, 30};
     SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
     SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
-    auto path = std::filesystem::path(testing::TempDir()) / (std::string("pic.") + format);
+    enginetest::TempDir dir;
+    auto path = dir / (std::string("pic.") + format);
     std::string f = format;
     int rc = f == "png"   ? IMG_SavePNG(s, path.c_str())
              : f == "jpg" ? IMG_SaveJPG(s, path.c_str(), 95)
@@ -112,11 +114,12 @@ TEST(ImageDecode, BadDataIsRefusedWithALogLine) {
 TEST(ImageDecode, MissingFileIsLogged) {
     Log log;
     log.setEcho(false);
-    auto path = std::filesystem::path(testing::TempDir()) / "no-such-picture.png";
+    enginetest::TempDir dir;
+    auto path = dir / "no-such-picture.png";
     EXPECT_FALSE(loadImageFile(path, log));
     EXPECT_TRUE(log.contains("the file does not exist", LogLevel::Error));
 
-    auto good = std::filesystem::path(testing::TempDir()) / "good.png";
+    auto good = dir / "good.png";
     {
         auto bytes = encoded("png");
         std::ofstream(good, std::ios::binary)

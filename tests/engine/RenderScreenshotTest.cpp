@@ -1,3 +1,4 @@
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 #include "engine/render/Camera.h"
@@ -128,7 +129,8 @@ TEST_F(RenderScreenshot, OffscreenFrameShowsShapesAndWidgetsWhereTheyBelong) {
         LeakCheckPause pause; // the first present sets up the window's frame buffer
         step();
     }
-    auto path = (std::filesystem::path(testing::TempDir()) / "frame.png").string();
+    enginetest::TempDir dir;
+    auto path = (dir / "frame.png").string();
     ASSERT_TRUE(render.screenshot(path));
     SDL_Surface* s = IMG_Load(path.c_str());
     ASSERT_TRUE(s) << IMG_GetError();
@@ -168,6 +170,8 @@ TEST_F(RenderScreenshot, OffscreenFrameShowsShapesAndWidgetsWhereTheyBelong) {
 
 TEST_F(RenderScreenshot, RecordingModeHasNoScreenshot) {
     auto& render = world->addSubsystem(std::make_unique<RenderSystem>(*world));
-    EXPECT_FALSE(render.screenshot((std::filesystem::path(testing::TempDir()) / "x.png").string()));
+    enginetest::TempDir dir;
+    EXPECT_FALSE(render.screenshot((dir / "x.png").string()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
     EXPECT_TRUE(world->log().contains("recording", LogLevel::Error));
 }

@@ -1,5 +1,6 @@
 // Pictures are refused by the size their header declares, before any pixel is decoded, and
 // only the PNG and JPEG decoders are ever reached.
+#include "../engine/support/TempDir.h"
 #include "../services/support/PromoPanel.h"
 #include "../services/support/ServiceWorld.h"
 
@@ -22,8 +23,8 @@ using Bytes = std::vector<uint8_t>;
 Bytes encode(const char* format, int w, int h) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 120, 40, 255));
-    auto path = std::filesystem::path(testing::TempDir()) /
-                ("cap-" + std::to_string(w) + "x" + std::to_string(h) + "." + format);
+    enginetest::TempDir dir;
+    auto path = dir / (std::string("picture.") + format);
     int rc = std::string(format) == "png" ? IMG_SavePNG(s, path.c_str())
                                           : IMG_SaveJPG(s, path.c_str(), 90);
     SDL_FreeSurface(s);

@@ -1,12 +1,12 @@
 #include "sdk/analytics/AnalyticsSdk.h"
 
 #include "engine/core/Log.h"
+#include "tests/engine/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <random>
 
 using namespace sdk::analytics;
 
@@ -14,13 +14,7 @@ namespace {
 
 class AnalyticsSdkTest : public ::testing::Test {
 protected:
-    AnalyticsSdkTest() {
-        dir = std::filesystem::temp_directory_path() /
-              ("tarvelo-analytics-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
-        log.setEcho(false);
-    }
-    ~AnalyticsSdkTest() override { std::filesystem::remove_all(dir); }
+    AnalyticsSdkTest() { log.setEcho(false); }
     std::vector<nlohmann::json> events() {
         std::ifstream in(dir / AnalyticsSdk::kEventFile);
         std::vector<nlohmann::json> out;
@@ -28,7 +22,7 @@ protected:
             out.push_back(nlohmann::json::parse(line));
         return out;
     }
-    std::filesystem::path dir;
+    enginetest::TempDir dir;
     engine::Log log;
 };
 
@@ -36,11 +30,11 @@ protected:
 
 TEST_F(AnalyticsSdkTest, EventsAreAppendedAsJsonLinesAcrossRuns) {
     {
-        AnalyticsSdk first(dir, log);
+        AnalyticsSdk first(dir.path(), log);
         first.logEvent("MainMenu");
         first.logEvent("bad \xff utf8 \"quoted\"\n");
     }
-    AnalyticsSdk second(dir, log);
+    AnalyticsSdk second(dir.path(), log);
     second.logEvent("Level__1_Start");
     auto got = events();
     ASSERT_EQ(got.size(), 3u);
@@ -51,7 +45,7 @@ TEST_F(AnalyticsSdkTest, EventsAreAppendedAsJsonLinesAcrossRuns) {
 
 TEST_F(AnalyticsSdkTest, DependencyCheckAnswersOnALaterFrame) {
     for (auto status : {DependencyStatus::Available, DependencyStatus::UnavailableUpdating}) {
-        AnalyticsSdk sdk(dir, log, status);
+        AnalyticsSdk sdk(dir.path(), log, status);
         std::optional<DependencyStatus> answer;
         sdk.checkAndFixDependenciesAsync([&](DependencyStatus s) { answer = s; });
         EXPECT_FALSE(answer);
@@ -63,7 +57,7 @@ TEST_F(AnalyticsSdkTest, DependencyCheckAnswersOnALaterFrame) {
 }
 
 TEST_F(AnalyticsSdkTest, UnavailableSdkDropsEvents) {
-    AnalyticsSdk sdk(dir, log, DependencyStatus::UnavailableMissing);
+    AnalyticsSdk sdk(dir.path(), log, DependencyStatus::UnavailableMissing);
     sdk.logEvent("lost");
     EXPECT_EQ(sdk.droppedEvents(), 1);
     EXPECT_TRUE(events().empty());
@@ -77,7 +71,7 @@ TEST(AnalyticsSdkStatus, NamesRoundTripAndUnknownMeansAvailable) {
 }
 
 TEST_F(AnalyticsSdkTest, MessagingReachesOnlySubscribedHandlers) {
-    AnalyticsSdk sdk(dir, log);
+    AnalyticsSdk sdk(dir.path(), log);
     std::vector<std::string> seen;
     int token = sdk.subscribeTokenReceived([&](auto& e) { seen.push_back("token:" + e.Token); });
     sdk.subscribeMessageReceived([&](auto& e) { seen.push_back("from:" + e.Message.From); });

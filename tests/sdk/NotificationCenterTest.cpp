@@ -1,11 +1,11 @@
 #include "sdk/notifications/NotificationCenter.h"
 
 #include "engine/core/Log.h"
+#include "tests/engine/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 
 using sdk::notifications::NotificationCenter;
 
@@ -13,17 +13,11 @@ namespace {
 
 class NotificationCenterTest : public ::testing::Test {
 protected:
-    NotificationCenterTest() {
-        dir = std::filesystem::temp_directory_path() /
-              ("tarvelo-notify-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
-        log.setEcho(false);
-    }
-    ~NotificationCenterTest() override { std::filesystem::remove_all(dir); }
+    NotificationCenterTest() { log.setEcho(false); }
     std::unique_ptr<NotificationCenter> center() {
-        return std::make_unique<NotificationCenter>(dir, log, [this] { return now; });
+        return std::make_unique<NotificationCenter>(dir.path(), log, [this] { return now; });
     }
-    std::filesystem::path dir;
+    enginetest::TempDir dir;
     engine::Log log;
     double now = 1000;
 };

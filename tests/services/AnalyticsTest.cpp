@@ -89,9 +89,9 @@ TEST_F(EventAnalytics, MessagingIsSubscribedOnceDependenciesAreAvailable) {
 TEST(EventAnalyticsUnavailable, LogsTheStatusAndLeavesMessagingAlone) {
     engine::World world(std::make_unique<engine::ManualClock>());
     world.log().setEcho(false);
-    auto dir = std::filesystem::temp_directory_path();
-    auto& sdk = world.addSubsystem(
-        std::make_unique<AnalyticsSdk>(dir, world.log(), DependencyStatus::UnavailableMissing));
+    enginetest::TempDir dir;
+    auto& sdk = world.addSubsystem(std::make_unique<AnalyticsSdk>(
+        dir.path(), world.log(), DependencyStatus::UnavailableMissing));
     world.createObject("Analytics").add<DOAnalytics>();
     world.frame();
     world.frame();

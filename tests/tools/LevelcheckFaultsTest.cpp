@@ -1,5 +1,6 @@
 // The checker as CI runs it: a folder with one planted broken level, and what it prints.
 #include "content/level/LevelFile.h"
+#include "tests/engine/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +36,10 @@ CheckerRun runChecker(const fs::path& dir, const std::string& flags) {
 }
 
 // The shipped tutorials as levels 1 and 2, and the planted file as level 3.
-fs::path plant(const std::string& name, const std::string& level3) {
-    fs::path dir = fs::path(::testing::TempDir()) / ("levelcheck-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+void plant(const fs::path& dir, const std::string& level3) {
     for (const char* f : {"level_01.json", "level_02.json"})
         fs::copy_file(content::defaultLevelDirectory() / f, dir / f);
     std::ofstream(dir / "level_03.json") << level3;
-    return dir;
 }
 
 struct Planted {
@@ -58,13 +55,13 @@ class LevelcheckFaults : public ::testing::TestWithParam<Planted> {};
 
 TEST_P(LevelcheckFaults, NamesTheFileTheLevelAndTheFault) {
     const Planted& p = GetParam();
-    fs::path dir = plant(p.name, std::string(kHead) + p.body + "}");
-    CheckerRun run = runChecker(dir, "--no-replay --jobs 2");
+    enginetest::TempDir dir;
+    plant(dir.path(), std::string(kHead) + p.body + "}");
+    CheckerRun run = runChecker(dir.path(), "--no-replay --jobs 2");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(std::string("FAULT level_03.json: level 3: ") + p.fault),
               std::string::npos)
         << run.output;
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,9 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelcheckFolder, WithoutLevelsFails) {
-    fs::path dir = fs::path(::testing::TempDir()) / "levelcheck-empty";
-    fs::create_directories(dir);
-    CheckerRun run = runChecker(dir, "--no-replay");
+    enginetest::TempDir dir;
+    CheckerRun run = runChecker(dir.path(), "--no-replay");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("no level_*.json files"), std::string::npos) << run.output;
 }

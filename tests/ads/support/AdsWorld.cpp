@@ -15,8 +15,6 @@
 
 #include <httplib.h>
 
-#include <random>
-
 using namespace engine;
 
 namespace adstest {
@@ -24,8 +22,6 @@ namespace adstest {
 const std::string AdsWorld::kKey = std::string(43, 'k') + std::string(42, 'Q') + "_";
 
 AdsWorld::AdsWorld() {
-    dataDir = std::filesystem::temp_directory_path() /
-              ("tarvelo-ads-" + std::to_string(std::random_device{}()));
     m_server = std::make_unique<httplib::Server>();
     m_server->Get("/collect", [this](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(m_mutex);
@@ -57,8 +53,6 @@ AdsWorld::~AdsWorld() {
     world.reset();
     m_server->stop();
     m_thread.join();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
 }
 
 CrossPromoController& AdsWorld::makePanel(const std::string& name, GameObject* parent) {

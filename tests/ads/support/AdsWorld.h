@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../engine/support/TempDir.h"
 #include "../../engine/support/TestWorld.h"
 
 #include "ads/AdsPercentage.h"
@@ -59,7 +60,8 @@ protected:
     engine::Config* config = nullptr;
     engine::HttpClient* http = nullptr;
     sdk::ads::MediationSdk* sdk = nullptr;
-    std::filesystem::path dataDir;
+    enginetest::TempDir scratch;
+    std::filesystem::path dataDir = scratch.path();
     static const std::string kKey;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,8 +14,11 @@ public:
     TempDir() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "tarvelo-test-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data()))
-            m_path = made;
+        // Without a folder of its own a test would write into a shared one.
+        char* made = ::mkdtemp(pattern.data());
+        if (!made)
+            throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+        m_path = made;
     }
     ~TempDir() {
         std::error_code ec;

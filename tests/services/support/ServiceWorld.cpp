@@ -8,14 +8,10 @@
 #include "sdk/analytics/AnalyticsSdk.h"
 #include "sdk/notifications/NotificationCenter.h"
 
-#include <random>
-
 namespace servicetest {
 
 ServiceWorld::ServiceWorld() : server(devserver::startDevServer()) {
-    std::random_device rd;
-    dataDir = std::filesystem::temp_directory_path() /
-              ("tarvelo-services-" + std::to_string(rd()) + std::to_string(rd()));
+    dataDir = scratch / "data";
     std::filesystem::create_directories(dataDir);
 
     auto& log = world->log();
@@ -42,8 +38,6 @@ ServiceWorld::~ServiceWorld() {
     // The world (and its kept-alive connections) goes before the server.
     world.reset();
     server.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
 }
 
 bool ServiceWorld::runUntil(const std::function<bool()>& done, int maxFrames) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../engine/support/TempDir.h"
 #include "../../engine/support/TestWorld.h"
 
 #include "tools/devserver/DevServer.h"
@@ -41,6 +42,9 @@ protected:
     bool logged(const std::string& text) const;
 
     std::unique_ptr<devserver::DevServer> server;
+    /// The test's own folder: the data folder lies in it, so a file that escapes the data
+    /// folder lands here and nowhere shared.
+    enginetest::TempDir scratch;
     std::filesystem::path dataDir;
     engine::Store* store = nullptr;
     engine::Config* config = nullptr;
