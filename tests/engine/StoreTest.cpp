@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "support/TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -42,10 +43,13 @@ void writeFile(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+/// PRAGMA integrity_check's verdict on the file, opened as the game opens it: read-write, so
+/// that a journal a killed writer left behind is recovered first. It never creates the file.
 std::string integrityCheck(const fs::path& p) {
     sqlite3* db = nullptr;
     std::string out = "cannot open";
-    if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr);
         out = sqlite3_step(s) == SQLITE_ROW
@@ -55,6 +59,148 @@ std::string integrityCheck(const fs::path& p) {
     }
     sqlite3_close(db);
     return out;
+}
+
+void acknowledge(int fd, int value) {
+    if (write(fd, &value, sizeof value) != sizeof value)
+        _exit(3);
+}
+
+/// A child's whole life: writes increasing values into the store file, each as a key of its
+/// own and as "counter", and acknowledges each value on ackFd.
+using Writer = void (*)(const fs::path& file, int ackFd);
+
+/// As the game writes: a value is acknowledged once both writes have returned.
+void writeThenAcknowledge(const fs::path& file, int ackFd) {
+    Log log;
+    log.setEcho(false);
+    auto s = Store::open(file, log);
+    for (int i = s->getInt("counter") + 1;; ++i) {
+        s->setString("k" + std::to_string(i), std::to_string(i));
+        s->setInt("counter", i);
+        acknowledge(ackFd, i);
+    }
+}
+
+/// A faulty writer: it acknowledges each value before writing it.
+void acknowledgeThenWrite(const fs::path& file, int ackFd) {
+    Log log;
+    log.setEcho(false);
+    auto s = Store::open(file, log);
+    for (int i = s->getInt("counter") + 1;; ++i) {
+        acknowledge(ackFd, i);
+        s->setString("k" + std::to_string(i), std::to_string(i));
+        s->setInt("counter", i);
+    }
+}
+
+int killsFromEnv(int everyday) {
+    const char* env = std::getenv("TARVELO_STORE_KILLS");
+    return env ? std::max(1, std::atoi(env)) : everyday;
+}
+
+/// The first error line of a log, or empty.
+std::string firstError(const Log& log) {
+    for (auto& l : log.lines())
+        if (l.level == LogLevel::Error)
+            return l.text;
+    return {};
+}
+
+/// What the game's next start finds after a kill: empty if the file is sound and holds
+/// every value from `from` + 1 to `acked`, else what is wrong.
+std::string nextStartFinds(const fs::path& file, int from, int acked) {
+    const std::string check = integrityCheck(file);
+    if (check != "ok")
+        return "integrity check: " + check;
+    Log log;
+    log.setEcho(false);
+    auto s = Store::open(file, log);
+    if (std::string error = firstError(log); !error.empty())
+        return "the store logged: " + error;
+    if (s->getInt("counter") < acked)
+        return "acknowledged value " + std::to_string(acked) + " lost: counter is " +
+               std::to_string(s->getInt("counter"));
+    for (int v = from + 1; v <= acked; ++v)
+        if (s->getString("k" + std::to_string(v)) != std::to_string(v))
+            return "acknowledged value " + std::to_string(v) + " lost: its key is missing";
+    return {};
+}
+
+struct KillRun {
+    std::string fault;     // the first thing found wrong, "kill N: ...", or empty
+    int acks = 0;          // acknowledgements seen over all kills
+    int creationKills = 0; // kills that came before the child's first write returned
+};
+
+/// Runs `writer` in a child again and again on one file, SIGKILLs each child at a random
+/// moment and looks at the file as the game's next start would. Every eighth child starts
+/// without a file, so that some kills land while the file is being created. Stops at the
+/// first fault.
+KillRun killRepeatedly(const fs::path& file, Writer writer, int kills, std::mt19937& rng) {
+    std::uniform_int_distribution<int> delayUs(0, 3000);
+    KillRun run;
+    int acked = 0; // highest value acknowledged on the current file
+    for (int k = 0; k < kills && run.fault.empty(); ++k) {
+        auto fail = [&](const std::string& what) {
+            run.fault = "kill " + std::to_string(k) + ": " + what;
+        };
+        const bool fresh = k % 8 == 0;
+        if (fresh) {
+            for (const char* side : {"", "-wal", "-shm", "-journal"})
+                fs::remove(file.string() + side);
+            acked = 0;
+        }
+        const bool existed = fs::exists(file);
+        int fds[2];
+        if (pipe(fds) != 0) {
+            fail("pipe");
+            break;
+        }
+        const pid_t pid = fork();
+        if (pid < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            fail("fork");
+            break;
+        }
+        if (pid == 0) {
+            close(fds[0]);
+            writer(file, fds[1]);
+            _exit(0);
+        }
+        close(fds[1]);
+        const int before = acked;
+        int acksNow = 0;
+        // Fresh children and every fourth other one may be caught opening or creating the
+        // file; the rest are killed among their writes, after the first one.
+        if (int v; !fresh && k % 4 != 3 && read(fds[0], &v, sizeof v) == sizeof v) {
+            acked = std::max(acked, v);
+            ++acksNow;
+        }
+        usleep(useconds_t(delayUs(rng)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        for (int v; read(fds[0], &v, sizeof v) == sizeof v; ++acksNow)
+            acked = std::max(acked, v);
+        close(fds[0]);
+        run.acks += acksNow;
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+            fail("the child ended by itself, status " + std::to_string(status));
+        else if (!existed && acksNow == 0) {
+            // Killed while creating the file: there may be no file yet, or one the next
+            // start opens as it is, with nothing set aside as corrupt.
+            ++run.creationKills;
+            if (fs::exists(file))
+                if (std::string found = nextStartFinds(file, 0, 0); !found.empty())
+                    fail("killed while creating the file: " + found);
+        } else if (!fs::exists(file))
+            fail("the file is gone");
+        else if (std::string found = nextStartFinds(file, before, acked); !found.empty())
+            fail(found);
+    }
+    return run;
 }
 
 } // namespace
@@ -226,65 +372,23 @@ TEST_F(StoreTest, InUseFileIsNotMistakenForCorrupt) {
     EXPECT_EQ(open()->getInt("kept"), 1);
 }
 
-// A child writes increasing values and acknowledges each write that returned; the parent
-// kills it at random moments and checks every acknowledged write is on disk.
+// A child writes and acknowledges increasing values; the parent kills it at random moments
+// and checks that the game's next start finds every acknowledged write in a sound file.
 TEST_F(StoreTest, NoAcknowledgedWriteIsLostToSigkill) {
-    const char* env = std::getenv("TARVELO_STORE_KILLS");
-    const int kills = env ? std::max(1, std::atoi(env)) : 40;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayUs(0, 3000);
+    const int kills = killsFromEnv(40);
+    KillRun run = killRepeatedly(file(), writeThenAcknowledge, kills, rng);
+    EXPECT_EQ(run.fault, "") << run.acks << " writes acknowledged, " << run.creationKills
+                             << " kills while creating the file";
+}
 
-    int acked = 0; // highest acknowledged value so far
-    int writesSeen = 0;
-    for (int k = 0; k < kills; ++k) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            Log childLog;
-            childLog.setEcho(false);
-            auto s = Store::open(file(), childLog);
-            for (int i = s->getInt("counter") + 1;; ++i) {
-                s->setString("k" + std::to_string(i), std::to_string(i));
-                s->setInt("counter", i);
-                if (write(fds[1], &i, sizeof i) != sizeof i)
-                    _exit(3);
-            }
-        }
-        close(fds[1]);
-        const int before = acked;
-        // Most kills land among the writes, after the child's first one; the rest may catch
-        // it still opening (or creating) the file.
-        if (rng() % 4 != 0)
-            for (int v; read(fds[0], &v, sizeof v) == sizeof v;) {
-                acked = std::max(acked, v);
-                ++writesSeen;
-                break;
-            }
-        usleep(useconds_t(delayUs(rng)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child exited";
-        for (int v; read(fds[0], &v, sizeof v) == sizeof v;) {
-            acked = std::max(acked, v);
-            ++writesSeen;
-        }
-        close(fds[0]);
-
-        if (fs::exists(file()))
-            ASSERT_EQ(integrityCheck(file()), "ok") << "after kill " << k;
-        log.clear();
-        auto s = open();
-        ASSERT_EQ(errorLines(), 0) << "after kill " << k;
-        ASSERT_GE(s->getInt("counter"), acked) << "after kill " << k;
-        for (int v = before + 1; v <= acked; ++v)
-            ASSERT_EQ(s->getString("k" + std::to_string(v)), std::to_string(v))
-                << "after kill " << k;
-    }
-    EXPECT_GT(writesSeen, kills) << "the children barely wrote anything";
+// The negative control: the same check, against a writer that acknowledges too early.
+TEST_F(StoreTest, TheSigkillCheckCatchesAWriterThatAcknowledgesEarly) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    KillRun run = killRepeatedly(file(), acknowledgeThenWrite, 20, rng);
+    EXPECT_THAT(run.fault, testing::HasSubstr("acknowledged value"));
 }

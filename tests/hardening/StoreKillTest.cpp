@@ -61,9 +61,17 @@ KillReport killRepeatedly(int kills, const std::function<void(int ackFd)>& child
     Progress acked = readBack();
     for (int k = 0; k < kills; ++k) {
         int fds[2];
-        if (pipe(fds) != 0)
+        if (pipe(fds) != 0) {
             ADD_FAILURE() << "pipe";
-        pid_t pid = fork();
+            break;
+        }
+        const pid_t pid = fork();
+        if (pid < 0) {
+            ADD_FAILURE() << "fork";
+            close(fds[0]);
+            close(fds[1]);
+            break; // and never kill(-1)
+        }
         if (pid == 0) {
             close(fds[0]);
             child(fds[1]);
