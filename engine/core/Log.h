@@ -15,9 +15,14 @@ struct LogLine {
 };
 
 /// The engine's plain-text log. Lines go to stderr (unless muted) and to every sink.
+/// Text in a line often comes from outside (config keys, file contents, server replies), so
+/// every line is made safe here, in one place: control characters are escaped ("\n",
+/// "\x1b", "\u0085"), so a line is always one line, and a line longer than kMaxLineBytes
+/// is cut with a marker saying how many bytes were left out.
 class Log final {
 public:
     using Sink = std::function<void(const LogLine&)>;
+    static constexpr size_t kMaxLineBytes = 4096;
 
     void info(std::string_view text) { write(LogLevel::Info, text); }
     void warning(std::string_view text) { write(LogLevel::Warning, text); }
@@ -34,6 +39,9 @@ public:
     bool contains(std::string_view text, LogLevel level) const;
     bool contains(std::string_view text) const;
     void clear() { m_lines.clear(); }
+
+    /// The text as a line is written: escaped and cut as above.
+    static std::string clean(std::string_view text);
 
 private:
     std::vector<LogLine> m_lines;

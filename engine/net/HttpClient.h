@@ -31,7 +31,8 @@ public:
     /// The world's client; throws MissingReferenceException when none is registered.
     static HttpClient& of(World& world);
 
-    /// Starts a GET. A malformed or non-http(s) address fails at once, with no request.
+    /// Starts a GET. A malformed or non-http(s) address, and a host under ".invalid" (which
+    /// never resolves), fail at once, with no request and no name lookup.
     /// `maxBodyBytes` (when not 0) lowers the body cap for this request.
     std::shared_ptr<HttpRequest> get(std::string url, size_t maxBodyBytes = 0);
     /// Ends a request now; it finishes with the error "aborted".

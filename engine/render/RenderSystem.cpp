@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/ui/Fonts.h"
@@ -178,10 +179,11 @@ bool RenderSystem::screenshot(const std::string& path) {
         m_world.log().error(std::string("Render: cannot read the frame: ") + SDL_GetError());
         return false;
     }
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    std::string error;
+    bool ok = savePngFile(s, path, error);
     SDL_FreeSurface(s);
     if (!ok)
-        m_world.log().error("Render: cannot write screenshot \"" + path + "\": " + IMG_GetError());
+        m_world.log().error("Render: cannot write screenshot \"" + path + "\": " + error);
     else
         m_world.log().info("Render: screenshot \"" + path + "\"");
     return ok;

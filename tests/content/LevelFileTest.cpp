@@ -142,6 +142,109 @@ TEST(LevelFile, ReportsEachFaultAtItsField) {
     }
 }
 
+// Numbers are checked as the floats they become and against the board; lists against what
+// the game and the checker take. Past these a level crashed the rasteriser or hung Bullet.
+TEST(LevelFile, RefusesWhatTheGameCannotRun) {
+    auto many = [](Json& j, const char* list, int n, const std::function<Json(int)>& item) {
+        j[list] = Json::array();
+        for (int i = 0; i < n; ++i)
+            j[list].push_back(item(i));
+    };
+    auto hole = [](int i) { return Json{{"id", "h" + std::to_string(i)}, {"position", {0, 0}}}; };
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> edit;
+        const char* field;
+        const char* message; // part of it
+    };
+    const Case cases[] = {
+        {"plank size past the float range",
+         [](Json& j) {
+             j["planks"][0]["outline"]["size"] = {1e39, 1};
+         },
+         "planks[0].outline.size", "beyond the range of a float"},
+        {"time past the float range", [](Json& j) { j["levelinfo"]["RewardTime"] = -1e39; },
+         "levelinfo.RewardTime", "beyond the range of a float"},
+        {"time the timer cannot show", [](Json& j) { j["levelinfo"]["RewardTime"] = 6000; },
+         "levelinfo.RewardTime", "at most 5999"},
+        {"screws scaled past the board",
+         [](Json& j) {
+             j["levelinfo"]["ScrewSize"] = {1, 50, 1};
+         },
+         "levelinfo.ScrewSize", "at most 4"},
+        {"plank longer than the board",
+         [](Json& j) {
+             j["planks"][0]["outline"]["size"] = {17.5, 1};
+         },
+         "planks[0].outline.size", "at most 17"},
+        {"polygon point far out",
+         [](Json& j) {
+             j["planks"][1]["outline"]["polygon"][2] = {0, 1000};
+         },
+         "planks[1].outline.polygon[2]", "within 17"},
+        {"hole far off the board",
+         [](Json& j) {
+             j["holes"][2]["position"] = {10.5, 0};
+         },
+         "holes[2].position", "lies beyond the board"},
+        {"lock below the floor",
+         [](Json& j) {
+             j["lock"]["position"] = {0, -11.5};
+         },
+         "lock.position", "lies beyond the board"},
+        {"key as big as a wall",
+         [](Json& j) {
+             j["key"]["size"] = {100, 1};
+         },
+         "key.size", "at most 17"},
+        {"plank turned endlessly", [](Json& j) { j["planks"][0]["rotation"] = 1e30; },
+         "planks[0].rotation", "from -360 to 360"},
+        {"10,000 planks",
+         [&](Json& j) {
+             Json plank = j["planks"][1];
+             many(j, "planks", 10000, [&](int i) {
+                 plank["id"] = "p" + std::to_string(i);
+                 return plank;
+             });
+         },
+         "planks", "has 10000 planks; at most 24 are allowed"},
+        {"10,000 holes and screws",
+         [&](Json& j) {
+             many(j, "holes", 10000, hole);
+             many(j, "screws", 10000, [](int i) {
+                 return Json{{"id", "s" + std::to_string(i)}, {"hole", "h" + std::to_string(i)}};
+             });
+         },
+         "holes", "has 10000 holes; at most 64"},
+        {"65 screws", [&](Json& j) { many(j, "screws", 65, hole); }, "screws",
+         "has 65 screws; at most 64"},
+        {"32 openings on one plank",
+         [](Json& j) { j["planks"][0]["openings"] = std::vector<std::string>(32, "h1"); },
+         "planks[0].openings", "has 32 openings; at most 31"},
+        {"33 polygon points",
+         [](Json& j) {
+             j["planks"][1]["outline"]["polygon"] = Json(33, Json{0, 0});
+         },
+         "planks[1].outline.polygon", "has 33 points; at most 32"},
+        {"33 fake holes", [&](Json& j) { many(j, "fakeHoles", 33, hole); }, "fakeHoles",
+         "has 33 fakeHoles; at most 32"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json doc = goodLevel();
+        c.edit(doc);
+        auto parsed = parse(doc);
+        EXPECT_FALSE(parsed.level);
+        ASSERT_FALSE(parsed.errors.empty());
+        bool found = false;
+        for (auto& e : parsed.errors)
+            found |= e.field == c.field && e.message.find(c.message) != std::string::npos;
+        EXPECT_TRUE(found) << "first fault: " << parsed.errors[0].text();
+        // A list over its limit is refused whole: one line, not one per item.
+        EXPECT_LT(parsed.errors.size(), 5u) << parsed.errors[0].text();
+    }
+}
+
 TEST(LevelFile, FaultTextNamesFileLevelAndField) {
     Json doc = goodLevel();
     doc["screws"][0]["hole"] = "h9";

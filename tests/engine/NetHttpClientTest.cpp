@@ -171,6 +171,31 @@ TEST_F(HttpClientTest, AddressesOtherThanHttpFailAtOnceWithoutARequest) {
     EXPECT_EQ(hits, 0);
 }
 
+// Such names never resolve: the failure is curl's own, at once, with nothing sent anywhere.
+TEST_F(HttpClientTest, HostsUnderInvalidFailAtOnceWithoutALookup) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://echo.tarvelo.invalid/x", "echo.tarvelo.invalid"},
+        {"http://INVALID./", "INVALID."},
+        {"http://user@cdn.Tarvelo.Invalid:8080/a?b=c", "cdn.Tarvelo.Invalid"},
+    };
+    for (const auto& [address, host] : cases) {
+        SCOPED_TRACE(address);
+        auto r = client->get(address);
+        EXPECT_TRUE(r->isDone());
+        EXPECT_EQ(r->error(), std::string("Could not resolve host: ") + host);
+    }
+    EXPECT_EQ(client->inFlight(), 0u);
+    // Only the host counts: the name elsewhere in the address changes nothing.
+    const std::string local = "127.0.0.1:" + std::to_string(server.port);
+    for (const std::string& address :
+         {"http://" + local + "/ok?next=a.invalid", "http://a.invalid@" + local + "/ok"}) {
+        SCOPED_TRACE(address);
+        auto r = client->get(address);
+        finish(r);
+        EXPECT_TRUE(r->ok()) << r->error();
+    }
+}
+
 TEST_F(HttpClientTest, RefusedConnectionReportsTransportError) {
     // A port bound and closed again without listen() refuses connections.
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -34,6 +35,7 @@ TEST(HostileFiles, EachGetsOneLineAndItsFallback) {
         const char* options;
         int status;
         const char* line;
+        const char* absent = nullptr; // a line start that must not appear
     };
     auto fifo = [](const char* name) {
         return [name](const enginetest::TempDir& dir) {
@@ -41,6 +43,26 @@ TEST(HostileFiles, EachGetsOneLineAndItsFallback) {
             ASSERT_EQ(::mkfifo((dir / name).c_str(), 0600), 0);
         };
     };
+    auto levels = [](std::string level) {
+        return [level](const enginetest::TempDir& dir) {
+            std::filesystem::create_directories(dir / "levels");
+            std::ofstream(dir / "levels/level_01.json") << level;
+            std::ofstream(dir / "config.json") << R"({"LevelsDir": "levels"})";
+        };
+    };
+    // The first shipped level with its plank wider than a float can hold.
+    std::string huge = readFile(TARVELO_SOURCE_DIR "/content/levels/level_01.json");
+    const auto size = huge.find("\"size\": [");
+    ASSERT_NE(size, std::string::npos);
+    huge.replace(size + 9, 3, "1e39"); // [5.2, 1.0] becomes [1e39, 1.0]
+    auto config = [](std::string text) {
+        return
+            [text](const enginetest::TempDir& dir) { std::ofstream(dir / "config.json") << text; };
+    };
+    std::string manyKeys = "{";
+    for (int i = 0; i < 200000; ++i)
+        manyKeys += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+    manyKeys += "}";
     const Case cases[] = {
         {"endless config", nullptr, "--config /dev/zero", 0,
          "[error] Config: cannot read /dev/zero: it is a device, not a regular file; using the "
@@ -60,14 +82,23 @@ TEST(HostileFiles, EachGetsOneLineAndItsFallback) {
          "identifier replaces it"},
         {"pipe as script", fifo("run.script"), "--script run.script", 2,
          "cannot read the script run.script: it is a named pipe, not a regular file"},
-        {"oversized level file",
-         [](const enginetest::TempDir& dir) {
-             std::filesystem::create_directories(dir / "levels");
-             std::ofstream(dir / "levels/level_01.json") << std::string(2u << 20, ' ');
-             std::ofstream(dir / "config.json") << R"({"LevelsDir": "levels"})";
-         },
-         "--config config.json", 1,
+        {"oversized level file", levels(std::string(2u << 20, ' ')), "--config config.json", 1,
          "level_01.json: level 1: cannot be read: it is larger than the 1048576 bytes allowed"},
+        {"newline in a config key", config(R"({"AppName\n[error] injected line": 1})"),
+         "--config config.json", 0, "AppName\\n[error] injected line=1", "\n[error] injected"},
+        {"200,000 config keys", config(manyKeys), "--config config.json", 0,
+         "[info] Config: k0=1, k1=1, k10=1, k100=1, "
+         "k1000=1"},
+        {"screenshot to a full device",
+         [](const enginetest::TempDir& dir) {
+             std::ofstream(dir / "run.script") << "wait 0.1\nscreenshot /dev/full\n";
+         },
+         "--script run.script", 1,
+         "[error] Render: cannot write screenshot \"/dev/full\": No space left on device\n"
+         "script line 2: screenshot: could not save /dev/full"},
+        {"plank of 1e39", levels(huge), "--config config.json", 1,
+         "level_01.json: level 1: planks[0].outline.size: must be [x, y]: a number is beyond the "
+         "range of a float"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +107,16 @@ TEST(HostileFiles, EachGetsOneLineAndItsFallback) {
             c.prepare(dir);
         EXPECT_EQ(runGame(dir, c.options), c.status);
         const std::string err = readFile(dir / "stderr.txt");
-        EXPECT_NE(err.find(c.line), std::string::npos) << err;
+        EXPECT_NE(err.find(c.line), std::string::npos) << err.substr(0, 10000);
+        if (c.absent)
+            EXPECT_EQ(err.find(c.absent), std::string::npos) << err.substr(0, 10000);
+        // However long the text from outside, a line is cut with a marker.
+        std::istringstream lines(err);
+        for (std::string line; std::getline(lines, line);)
+            if (line.size() > 4096 + 64)
+                ADD_FAILURE() << "a line of " << line.size() << " bytes: " << line.substr(0, 200);
+            else if (line.size() > 4096)
+                EXPECT_NE(line.find("more bytes left out]"), std::string::npos) << line;
     }
 }
 
