@@ -245,10 +245,15 @@ UI_Manager& buildLevelScreen(World& world, Game_Manager& gm) {
     ui.GM = gm;
     gm.ui = ui;
 
+    // Later siblings draw on top: the HUD and the tutorial first, so each panel's dimmer
+    // covers them.
     levelscreen::buildHud(world, canvas, ui, am);
+    levelscreen::buildTopBar(world, canvas, ui, am);
+    ScreenLayout& layout = buildLayout(world, canvas, gm);
+    if (firstLevelWithHints(world, gm))
+        layout.laidOut = buildTutorial(world, canvas, ui, gm, layout.aboveSmart);
     levelscreen::buildChestPanel(world, canvas, ui, am);
     levelscreen::buildWinPanel(world, canvas, ui, am);
-    levelscreen::buildTopBar(world, canvas, ui, am);
     buildPausePanel(world, canvas, ui, am);
     ui.WarningPanel = buildWarning(world, canvas, am, "WarningPanel", "LOCKED!",
                                    "This hole is locked.\nBring the key to the lock first.");
@@ -257,9 +262,6 @@ UI_Manager& buildLevelScreen(World& world, Game_Manager& gm) {
     GameObject& lose = kit::node(world, "LosePanel", &canvas);
     lose.setActive(false);
     ui.LosePanel = lose;
-    ScreenLayout& layout = buildLayout(world, canvas, gm);
-    if (firstLevelWithHints(world, gm))
-        layout.laidOut = buildTutorial(world, canvas, ui, gm, layout.aboveSmart);
     buildLoading(world, canvas, ui);
     levelscreen::buildCashCanvas(world, ui);
     bindTools(ui, gm);

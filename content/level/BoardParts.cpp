@@ -176,7 +176,8 @@ engine::GameObject& buildHints(engine::World& world, const HintDesc& hints,
                                engine::GameObject& root) {
     engine::GameObject& hint = world.createObject(hints.name, &root);
     hint.setActive(false);
-    hint.add<engine::Canvas>().sortingOrder = 5;
+    // Board-space text: over the board, under every screen canvas and its panels.
+    hint.add<engine::Canvas>().sortingOrder = -1;
     auto text = [&](const char* name, const std::string& body, bool shown) {
         engine::GameObject& g = world.createObject(name, &hint);
         g.setActive(shown);
