@@ -30,6 +30,7 @@ void Component::setEnabled(bool enabled) {
     if (m_enabled == enabled)
         return;
     m_enabled = enabled;
+    world().noteChange();
     if (world().building() || !m_owner.activeInHierarchy() || !m_awoken)
         return;
     if (enabled && !m_on) {

@@ -92,6 +92,7 @@ void GameObject::setActive(bool active) {
     if (m_activeSelf == active)
         return;
     m_activeSelf = active;
+    m_world.noteChange();
     propagate(m_world, *this);
 }
 

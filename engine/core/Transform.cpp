@@ -1,18 +1,45 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace engine {
 
+void Transform::changed() const {
+    m_owner.world().noteChange();
+}
+
+void Transform::setLocalPosition(Vec3 p) {
+    if (p == m_localPosition)
+        return;
+    m_localPosition = p;
+    changed();
+}
+
+void Transform::setLocalRotation(Quat q) {
+    const Quat& r = m_localRotation;
+    if (q.x == r.x && q.y == r.y && q.z == r.z && q.w == r.w)
+        return;
+    m_localRotation = q;
+    changed();
+}
+
+void Transform::setLocalScale(Vec3 s) {
+    if (s == m_localScale)
+        return;
+    m_localScale = s;
+    changed();
+}
+
 Vec3 Transform::position() const {
     return m_parent ? m_parent->transformPoint(m_localPosition) : m_localPosition;
 }
 
 void Transform::setPosition(Vec3 world) {
-    m_localPosition = m_parent ? m_parent->inverseTransformPoint(world) : world;
+    setLocalPosition(m_parent ? m_parent->inverseTransformPoint(world) : world);
 }
 
 Quat Transform::rotation() const {
@@ -20,7 +47,7 @@ Quat Transform::rotation() const {
 }
 
 void Transform::setRotation(Quat world) {
-    m_localRotation = m_parent ? m_parent->rotation().inverse() * world : world;
+    setLocalRotation(m_parent ? m_parent->rotation().inverse() * world : world);
 }
 
 Vec3 Transform::lossyScale() const {
@@ -49,6 +76,7 @@ void Transform::detachFromParent() {
     auto& siblings = m_parent->m_children;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     m_parent = nullptr;
+    changed();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -70,6 +98,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         Vec3 ps = parent ? parent->lossyScale() : Vec3::one();
         m_localScale = {safeDiv(scale.x, ps.x), safeDiv(scale.y, ps.y), safeDiv(scale.z, ps.z)};
     }
+    changed();
     m_owner.parentChanged(wasActive);
 }
 
@@ -93,6 +122,7 @@ void Transform::setSiblingIndex(int index) {
     s.erase(std::find(s.begin(), s.end(), this));
     index = std::clamp(index, 0, int(s.size()));
     s.insert(s.begin() + index, this);
+    changed();
 }
 
 bool Transform::isChildOf(const Transform& other) const {

@@ -19,13 +19,13 @@ public:
     GameObject& gameObject() const { return m_owner; }
 
     Vec3 localPosition() const { return m_localPosition; }
-    void setLocalPosition(Vec3 p) { m_localPosition = p; }
+    void setLocalPosition(Vec3 p);
     Quat localRotation() const { return m_localRotation; }
-    void setLocalRotation(Quat q) { m_localRotation = q; }
+    void setLocalRotation(Quat q);
     Vec3 localEulerAngles() const { return m_localRotation.toEuler(); }
-    void setLocalEulerAngles(Vec3 degrees) { m_localRotation = Quat::euler(degrees); }
+    void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
     Vec3 localScale() const { return m_localScale; }
-    void setLocalScale(Vec3 s) { m_localScale = s; }
+    void setLocalScale(Vec3 s);
 
     Vec3 position() const;
     void setPosition(Vec3 world);
@@ -56,6 +56,8 @@ private:
     friend class GameObject;
     friend class World;
     void detachFromParent();
+    /// Tells the world that something drawn may have moved.
+    void changed() const;
 
     GameObject& m_owner;
     Vec3 m_localPosition{};

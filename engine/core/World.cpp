@@ -61,6 +61,7 @@ void World::switchScene() {
             destroyNow(left);
     }
     m_active = std::make_unique<Scene>(name);
+    noteChange();
     compactRegistry();
     auto builder = m_sceneBuilders.find(name)->second;
     build([&] { builder(*this); });
@@ -223,6 +224,7 @@ void World::callHook(Component& c, const char* hook, void (Component::*fn)()) {
 }
 
 void World::syncComponent(Component& c) {
+    noteChange();
     if (c.m_registryIndex == size_t(-1)) {
         c.m_registryIndex = m_components.size();
         m_components.push_back(&c);
@@ -302,6 +304,7 @@ void World::destroyComponentNow(Component& c) {
     if (c.m_destroying)
         return;
     c.m_destroying = true;
+    noteChange();
     if (c.m_on) {
         c.m_on = false;
         callHook(c, "OnDisable", &Component::OnDisable);
@@ -329,6 +332,7 @@ void World::destroyNow(GameObject& object) {
             collect(c->gameObject());
     };
     collect(object);
+    noteChange();
     for (auto* g : subtree)
         g->m_destroying = true;
     for (auto* g : subtree)

@@ -106,6 +106,12 @@ public:
     /// Every live component of type T on an active object.
     template <class T> std::vector<T*> findObjectsOfType() const;
 
+    /// Counts changes to what may be drawn: transforms, activity, enabling, objects and
+    /// components made or removed, scene switches. Equal counts mean none of those happened;
+    /// a renderer compares the widgets' and renderers' own fields itself.
+    uint64_t changeCount() const { return m_changes; }
+    void noteChange() { ++m_changes; }
+
     // The frame loop.
     void frame();
     void setFocus(bool focused);
@@ -167,6 +173,7 @@ private:
     std::vector<PendingInvoke> m_invokes;
     std::vector<GameObject*> m_built;
     int m_buildDepth = 0;
+    uint64_t m_changes = 0;
     double m_lastNow = 0;
     double m_fixedAccumulator = 0;
     bool m_firstFrame = true;

@@ -1,7 +1,8 @@
 #include "engine/render/DrawList.h"
 
+#include "engine/render/ChangeKey.h"
+
 #include <algorithm>
-#include <cstring>
 
 namespace engine {
 
@@ -58,35 +59,18 @@ void DrawList::addRect(const Rect& r, Color c, const std::shared_ptr<const Sprit
 }
 
 uint64_t DrawList::fingerprint() const {
-    // Word-wise multiply-xor over the raw bytes: exact, and cheap next to rasterising.
-    uint64_t h = 0x9E3779B97F4A7C15ull;
-    auto mix = [&h](const void* p, size_t n) {
-        auto* b = static_cast<const unsigned char*>(p);
-        size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            uint64_t w;
-            std::memcpy(&w, b + i, 8);
-            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 29;
-        }
-        for (; i < n; ++i)
-            h = (h ^ b[i]) * 1099511628211ull;
-    };
-    mix(&background, sizeof background);
-    if (!m_vertices.empty())
-        mix(m_vertices.data(), m_vertices.size() * sizeof(DrawVertex));
-    if (!m_indices.empty())
-        mix(m_indices.data(), m_indices.size() * sizeof(int));
+    ChangeKey h;
+    h.add(background);
+    h.addBytes(m_vertices.data(), m_vertices.size() * sizeof(DrawVertex));
+    h.addBytes(m_indices.data(), m_indices.size() * sizeof(int));
     for (auto& c : m_commands) {
         const Sprite* s = c.texture.get();
-        uint64_t rev = s ? s->revision : 0;
-        Rect clip = c.clip.value_or(Rect{-1, -1, -1, -1});
-        mix(&s, sizeof s);
-        mix(&rev, sizeof rev);
-        mix(&clip, sizeof clip);
-        mix(&c.firstIndex, sizeof c.firstIndex);
+        h.add(s);
+        h.add(uint64_t(s ? s->revision : 0));
+        h.add(c.clip.value_or(Rect{-1, -1, -1, -1}));
+        h.add(c.firstIndex);
     }
-    return h;
+    return h.value();
 }
 
 } // namespace engine

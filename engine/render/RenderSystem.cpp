@@ -3,10 +3,12 @@
 #include "engine/app/Config.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ChangeKey.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/ShapeRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Fonts.h"
 #include "engine/ui/UiDraw.h"
 #include "engine/ui/Widget.h"
@@ -101,8 +103,13 @@ bool RenderSystem::handleEvent(const SDL_Event& e) {
 
 const DrawList& RenderSystem::buildDrawList() {
     m_list.clear();
+    m_drawnBoard.clear();
+    m_drawnWidgets.clear();
+    m_drawnCanvases.clear();
     Camera* cam = Camera::main(m_world);
+    m_drawnCamera = cam;
     m_list.background = cam ? cam->background : Color{0, 0, 0, 1};
+    const PixelGrid grid = pixelGrid();
     try {
         if (cam) {
             struct Item {
@@ -116,14 +123,16 @@ const DrawList& RenderSystem::buildDrawList() {
                 items.push_back({p, p->sortDistance(*cam)});
             std::stable_sort(items.begin(), items.end(),
                              [](const Item& a, const Item& b) { return a.distance > b.distance; });
-            Rect vp = viewport();
-            BoardDrawContext ctx{m_list, *cam, m_masks, vp.w / Camera::kReferenceWidth,
-                                 m_options.maxMaskTexels};
-            for (auto& it : items)
+            BoardDrawContext ctx{m_list, *cam, m_masks, grid.scale, m_options.maxMaskTexels};
+            for (auto& it : items) {
+                m_drawnBoard.push_back(it.renderer);
                 it.renderer->drawBoard(ctx);
+            }
         }
-        UiDrawContext ui{m_list, m_fonts->available() ? m_fonts.get() : nullptr, std::nullopt};
-        for (auto& e : collectWidgets(m_world)) {
+        UiDrawContext ui{m_list, m_fonts->available() ? m_fonts.get() : nullptr, std::nullopt,
+                         grid};
+        for (auto& e : collectWidgets(m_world, &m_drawnCanvases)) {
+            m_drawnWidgets.push_back(e.widget);
             ui.clip = e.clip;
             e.widget->draw(ui);
         }
@@ -131,10 +140,49 @@ const DrawList& RenderSystem::buildDrawList() {
         m_world.reportException("RenderSystem.render", e.what());
     }
     m_masks.endFrame();
+    m_builtChanges = m_world.changeCount();
+    m_builtKey = drawnKey();
+    m_built = true;
+    ++m_framesBuilt;
     return m_list;
 }
 
+PixelGrid RenderSystem::pixelGrid() const {
+    Rect vp = viewport();
+    return {vp.w / Camera::kReferenceWidth, {vp.x, vp.y}, m_backend && m_backend->software};
+}
+
+uint64_t RenderSystem::drawnKey() const {
+    ChangeKey key(pixelGrid());
+    key.add(viewport());
+    key.add(m_drawnCamera);
+    if (m_drawnCamera) {
+        key.add(m_drawnCamera->background);
+        key.add(m_drawnCamera->fieldOfView);
+        key.add(m_drawnCamera->nearClip);
+        key.add(m_drawnCamera->farClip);
+    }
+    for (auto* b : m_drawnBoard)
+        b->addChangeKey(key);
+    for (auto* c : m_drawnCanvases)
+        key.add(c->sortingOrder);
+    for (auto* w : m_drawnWidgets)
+        w->addChangeKey(key);
+    return key.value();
+}
+
+bool RenderSystem::sameAsBuilt() const {
+    // The pointers are only followed while the change count shows that nothing was made,
+    // removed, moved, enabled or disabled since they were collected.
+    return m_built && m_world.changeCount() == m_builtChanges && drawnKey() == m_builtKey;
+}
+
 void RenderSystem::render() {
+    if (!m_forceDraw && sameAsBuilt()) {
+        m_lastDrawn = false;
+        ++m_framesSkipped;
+        return;
+    }
     buildDrawList();
     uint64_t fp = m_list.fingerprint();
     Rect vp = viewport();

@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/PixelGrid.h"
 #include "engine/render/Rect.h"
 #include "engine/render/ShapeMasks.h"
 
@@ -17,7 +18,11 @@ struct SDL_Window;
 
 namespace engine {
 
+class BoardRenderer;
+class Camera;
+class Canvas;
 class Fonts;
+class Widget;
 
 enum class RenderMode {
     Window,    ///< a real SDL2 window (portrait, resizable, letterboxed, vsync)
@@ -42,10 +47,12 @@ struct RenderOptions {
 };
 
 /// Draws the world each frame: the background and the board's renderers through the main
-/// camera, back to front, then every canvas by sortingOrder. The frame is built as a
-/// DrawList first; when it equals the last one drawn (and the window did not change) the
-/// SDL submit and present are skipped. A mode whose SDL start fails logs one error line and
-/// goes on recording.
+/// camera, back to front, then every canvas by sortingOrder. Before anything is built, the
+/// world's change count and a key of the last frame's drawables' own fields are compared
+/// with those the last draw list was built from: equal, the frame is the same and nothing
+/// is built. Otherwise the frame is built as a DrawList; when it equals the last one drawn
+/// (and the window did not change) the SDL submit and present are skipped. A mode whose
+/// SDL start fails logs one error line and goes on recording.
 class RenderSystem final : public Subsystem {
 public:
     RenderSystem(World& world, RenderOptions options = {});
@@ -82,6 +89,8 @@ public:
     bool lastFrameDrawn() const { return m_lastDrawn; }
     int framesDrawn() const { return m_framesDrawn; }
     int framesSkipped() const { return m_framesSkipped; }
+    /// How many frames built a draw list (the rest were found unchanged before building).
+    int framesBuilt() const { return m_framesBuilt; }
 
     Fonts* fonts() { return m_fonts.get(); }
     ShapeMasks& masks() { return m_masks; }
@@ -92,6 +101,10 @@ public:
 
 private:
     void submit();
+    /// The key of the drawables the last draw list was built from, as they are now.
+    uint64_t drawnKey() const;
+    PixelGrid pixelGrid() const;
+    bool sameAsBuilt() const;
 
     World& m_world;
     RenderOptions m_options;
@@ -101,6 +114,15 @@ private:
     std::unique_ptr<Fonts> m_fonts;
     std::unique_ptr<Backend> m_backend;
     uint64_t m_lastFingerprint = 0;
+    // What the last draw list was built from; valid while the world's change count holds.
+    Camera* m_drawnCamera = nullptr;
+    std::vector<BoardRenderer*> m_drawnBoard;
+    std::vector<Canvas*> m_drawnCanvases;
+    std::vector<Widget*> m_drawnWidgets;
+    uint64_t m_builtChanges = 0;
+    uint64_t m_builtKey = 0;
+    bool m_built = false;
+    int m_framesBuilt = 0;
     std::vector<std::shared_ptr<const Sprite>> m_drawnTextures;
     bool m_forceDraw = true;
     bool m_lastDrawn = false;

@@ -1,5 +1,6 @@
 #include "engine/ui/Image.h"
 
+#include "engine/render/ChangeKey.h"
 #include "engine/ui/UiDraw.h"
 
 #include <algorithm>
@@ -46,6 +47,23 @@ std::vector<Vec2> clipHalf(const std::vector<Vec2>& poly, Vec2 n, float d) {
     return out;
 }
 
+/// The outline of a straight (horizontal or vertical) fill of `amount`.
+std::vector<Vec2> straightFill(const Rect& r, float radius, Image::Fill fill, float amount) {
+    std::vector<Vec2> poly = outline(r, radius);
+    if (fill == Image::Fill::Horizontal)
+        return clipHalf(poly, {1, 0}, r.x + r.w * amount);
+    if (fill == Image::Fill::Vertical)
+        return clipHalf(poly, {0, -1}, -(r.bottom() - r.h * amount));
+    return poly;
+}
+
+Vec2 fanCenter(const std::vector<Vec2>& poly) {
+    Vec2 center{0, 0};
+    for (auto p : poly)
+        center = center + p;
+    return poly.empty() ? center : center * (1.f / float(poly.size()));
+}
+
 void emitFan(UiDrawContext& ctx, const std::vector<Vec2>& poly, Vec2 center, const Rect& r,
              const Rect& uv, Color c, const std::shared_ptr<const Sprite>& tex) {
     if (poly.size() < 3)
@@ -73,23 +91,76 @@ Color Image::drawColor() const {
     return {color.r * m_tint.r, color.g * m_tint.g, color.b * m_tint.b, color.a * m_tint.a};
 }
 
+Rect Image::drawRect() const {
+    Rect r = screenRect();
+    if (!preserveAspect || !sprite || sprite->width <= 0 || sprite->height <= 0 || r.empty())
+        return r;
+    float aspect = float(sprite->width) / float(sprite->height);
+    Rect fit = r;
+    if (r.w / r.h > aspect)
+        fit.w = r.h * aspect;
+    else
+        fit.h = r.w / aspect;
+    fit.x = r.center().x - fit.w / 2;
+    fit.y = r.center().y - fit.h / 2;
+    return fit;
+}
+
+float Image::shownFillAmount(const Rect& r, const PixelGrid& grid) const {
+    if (fill == Fill::None)
+        return 1;
+    float amount = std::clamp(fillAmount, 0.f, 1.f);
+    // A rounded fill that the renderer cuts to whole pixels is drawn as it is: where its edge
+    // crosses a rounded corner, rows change within a pixel of the edge (see addChangeKey).
+    if (amount <= 0 || amount >= 1 || fill == Fill::Radial || r.empty() ||
+        (rounded && grid.truncatesTriangles))
+        return amount;
+    // Rounded fills go out as triangles, square ones as rectangles (see draw).
+    auto snap = [&grid, triangles = rounded](float x) { return grid.snap(x, triangles); };
+    if (fill == Fill::Horizontal)
+        return std::clamp((snap(r.x + r.w * amount) - r.x) / r.w, 0.f, 1.f);
+    return std::clamp((r.bottom() - snap(r.bottom() - r.h * amount)) / r.h, 0.f, 1.f);
+}
+
+void Image::addFillKey(ChangeKey& key) const {
+    if (fill == Fill::None)
+        return;
+    const Rect r = drawRect();
+    const float amount = shownFillAmount(r, key.grid);
+    const bool straight = fill == Fill::Horizontal || fill == Fill::Vertical;
+    if (!straight || !rounded || !key.grid.truncatesTriangles || amount <= 0 || amount >= 1) {
+        key.add(amount);
+        return;
+    }
+    // What the renderer keeps of the fan: its corners cut down to whole window pixels.
+    const PixelGrid& g = key.grid;
+    auto poly = straightFill(r, cornerRadius, fill, amount);
+    poly.push_back(fanCenter(poly));
+    for (Vec2 p : poly) {
+        key.add(int(g.origin.x + p.x * g.scale));
+        key.add(int(g.origin.y + p.y * g.scale));
+    }
+}
+
+void Image::addChangeKey(ChangeKey& key) const {
+    Widget::addChangeKey(key);
+    key.add(color);
+    key.add(m_tint);
+    key.add(sprite.get());
+    key.add(sprite ? sprite->revision : 0u);
+    key.add(fill);
+    addFillKey(key);
+    key.add(rounded);
+    key.add(cornerRadius);
+    key.add(preserveAspect);
+}
+
 void Image::draw(UiDrawContext& ctx) {
     Color c = drawColor();
-    Rect r = screenRect();
+    Rect r = drawRect();
     if (c.a <= 0 || r.empty())
         return;
-    if (preserveAspect && sprite && sprite->width > 0 && sprite->height > 0) {
-        float aspect = float(sprite->width) / float(sprite->height);
-        Rect fit = r;
-        if (r.w / r.h > aspect)
-            fit.w = r.h * aspect;
-        else
-            fit.h = r.w / aspect;
-        fit.x = r.center().x - fit.w / 2;
-        fit.y = r.center().y - fit.h / 2;
-        r = fit;
-    }
-    float amount = fill == Fill::None ? 1.f : std::clamp(fillAmount, 0.f, 1.f);
+    float amount = shownFillAmount(r, ctx.grid);
     if (amount <= 0)
         return;
     std::shared_ptr<const Sprite> tex = sprite;
@@ -106,20 +177,12 @@ void Image::draw(UiDrawContext& ctx) {
         ctx.list.addRect(part, c, tex, partUv, ctx.clip);
         return;
     }
-    std::vector<Vec2> poly = outline(r, rounded ? cornerRadius : 0);
-    if (fill == Fill::Horizontal)
-        poly = clipHalf(poly, {1, 0}, r.x + r.w * amount);
-    else if (fill == Fill::Vertical)
-        poly = clipHalf(poly, {0, -1}, -(r.bottom() - r.h * amount));
     if (fill != Fill::Radial || amount >= 1) {
-        Vec2 center{0, 0};
-        for (auto p : poly)
-            center = center + p;
-        if (!poly.empty())
-            center = center * (1.f / float(poly.size()));
-        emitFan(ctx, poly, center, r, uv, c, tex);
+        std::vector<Vec2> poly = straightFill(r, rounded ? cornerRadius : 0, fill, amount);
+        emitFan(ctx, poly, fanCenter(poly), r, uv, c, tex);
         return;
     }
+    std::vector<Vec2> poly = outline(r, rounded ? cornerRadius : 0);
     // Radial: each slice of at most 90 degrees is convex, so clip the outline by the two
     // half-planes of the slice's edges.
     Vec2 o = r.center();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/render/PixelGrid.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Widget.h"
 
@@ -26,6 +27,14 @@ public:
     bool preserveAspect = false;
 
     void draw(UiDrawContext& ctx) override;
+    void addChangeKey(ChangeKey& key) const override;
+
+    /// The rectangle drawn in: the widget's, fitted to the sprite with preserveAspect.
+    Rect drawRect() const;
+    /// The fill amount as drawn: a straight fill's edge moves in whole window pixels, so a
+    /// bar that runs down continuously changes its look, and the frame, only when a pixel
+    /// changes.
+    float shownFillAmount(const Rect& r, const PixelGrid& grid) const;
 
     /// The colour it draws with: `color` times the tint a Button puts on it.
     Color drawColor() const;
@@ -33,6 +42,8 @@ public:
     Color tint() const { return m_tint; }
 
 private:
+    void addFillKey(ChangeKey& key) const;
+
     Color m_tint{1, 1, 1, 1};
 };
 

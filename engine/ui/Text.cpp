@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include "engine/core/Transform.h"
+#include "engine/render/ChangeKey.h"
 #include "engine/ui/Fonts.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/UiDraw.h"
@@ -97,14 +98,30 @@ uint8_t byteOf(float v) {
 
 } // namespace
 
+bool Text::renderedMatches() const {
+    // Field by field, without building anything: this runs for every label every frame.
+    const Rendered* k = m_rendered ? &*m_rendered : nullptr;
+    return k && k->text == text && k->fontSize == fontSize && k->r == color.r && k->g == color.g &&
+           k->b == color.b && k->align == align && k->richText == richText && k->bold == bold &&
+           k->wrap == wrap && k->wrapWidth == (wrap ? size.x : 0.f);
+}
+
+void Text::addChangeKey(ChangeKey& key) const {
+    Widget::addChangeKey(key);
+    key.addText(text);
+    key.add(fontSize);
+    key.add(color);
+    key.add(align);
+    key.add(richText);
+    key.add(bold);
+    key.add(wrap);
+}
+
 std::shared_ptr<const Sprite> Text::render(Fonts& fonts) {
-    std::string key = text + '\x1f' + std::to_string(fontSize) + '\x1f' + std::to_string(color.r) +
-                      ',' + std::to_string(color.g) + ',' + std::to_string(color.b) + '\x1f' +
-                      char('0' + bold) + char('0' + richText) + char('0' + int(align)) +
-                      (wrap ? std::to_string(size.x) : "-");
-    if (key == m_key)
+    if (renderedMatches())
         return m_sprite;
-    m_key = key;
+    m_rendered = Rendered{text,  fontSize, color.r, color.g, color.b,
+                          align, richText, bold,    wrap,    wrap ? size.x : 0.f};
     m_sprite.reset();
     if (text.empty() || !fonts.available())
         return nullptr;

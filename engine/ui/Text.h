@@ -5,6 +5,7 @@
 #include "engine/ui/Widget.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -29,14 +30,27 @@ public:
     bool wrap = true;
 
     void draw(UiDrawContext& ctx) override;
+    void addChangeKey(ChangeKey& key) const override;
 
     /// Rasterises the text now (or reuses the last picture when nothing changed). Null when
     /// the text is empty or no font is available.
     std::shared_ptr<const Sprite> render(Fonts& fonts);
 
 private:
+    /// What the picture was laid out and rasterised from (alpha is applied when drawn).
+    struct Rendered {
+        std::string text;
+        float fontSize = 0;
+        float r = 0, g = 0, b = 0;
+        Align align = Align::Center;
+        bool richText = false, bold = false, wrap = false;
+        float wrapWidth = 0; ///< 0 without wrapping
+        bool operator==(const Rendered&) const = default;
+    };
+    bool renderedMatches() const;
+
     std::shared_ptr<Sprite> m_sprite;
-    std::string m_key;
+    std::optional<Rendered> m_rendered;
 };
 
 } // namespace engine

@@ -27,7 +27,7 @@ static void walk(GameObject& g, std::optional<Rect> clip, std::vector<WidgetEntr
         walk(child->gameObject(), childClip, out);
 }
 
-std::vector<WidgetEntry> collectWidgets(World& world) {
+std::vector<WidgetEntry> collectWidgets(World& world, std::vector<Canvas*>* rootsOut) {
     std::vector<Canvas*> roots;
     for (auto* c : world.findObjectsOfType<Canvas>()) {
         auto* parent = c->gameObject().parentObject();
@@ -39,6 +39,8 @@ std::vector<WidgetEntry> collectWidgets(World& world) {
     std::vector<WidgetEntry> out;
     for (auto* c : roots)
         walk(c->gameObject(), std::nullopt, out);
+    if (rootsOut)
+        *rootsOut = std::move(roots);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/DrawList.h"
+#include "engine/render/PixelGrid.h"
 #include "engine/render/Rect.h"
 
 #include <optional>
@@ -8,16 +9,19 @@
 
 namespace engine {
 
+class Canvas;
 class Fonts;
 class Widget;
 class World;
 
-/// What a widget draws into: the frame's list, the current clip and the fonts (null when
-/// no font could be opened; text then draws nothing).
+/// What a widget draws into: the frame's list, the current clip, the fonts (null when
+/// no font could be opened; text then draws nothing) and how reference pixels land on
+/// the window's.
 struct UiDrawContext {
     DrawList& list;
     Fonts* fonts = nullptr;
     std::optional<Rect> clip;
+    PixelGrid grid;
 };
 
 /// A live widget in draw order, with the clip its scroll-view ancestors impose.
@@ -27,7 +31,8 @@ struct WidgetEntry {
 };
 
 /// Every enabled widget of every active canvas, back to front: canvases by sortingOrder,
-/// then depth first through each hierarchy, components of one object in order.
-std::vector<WidgetEntry> collectWidgets(World& world);
+/// then depth first through each hierarchy, components of one object in order. `roots`,
+/// when given, receives the root canvases in that order.
+std::vector<WidgetEntry> collectWidgets(World& world, std::vector<Canvas*>* roots = nullptr);
 
 } // namespace engine
