@@ -50,7 +50,7 @@ void UI_Manager::Start() {
 
 void UI_Manager::FixedUpdate() {
     if (auto* coins = cointxt.getOrNull())
-        coins->text = std::to_string(engine::Store::of(world()).getInt(data.coin));
+        coins->text = std::to_string(engine::Store::of(world()).getInt(data.coin) - coinsInFlight);
     engine::Slider* timer = TimeSlider.getOrNull();
     if (!timer || timer->value() <= 0 || !isResume)
         return;

@@ -83,7 +83,8 @@ public:
     engine::Routine delay(std::string scenename);
 
     // Win rewards and tool unlocks.
-    /// The coin flight: credits _x coins when img reaches the coin counter.
+    /// The coin flight: the counter shows the _x coins of the win (stored at the win) when
+    /// img reaches it.
     void compcashFunc(int _x, engine::Image& img);
     /// The win panel's reward animation for a time reward of _y.
     void SliderFunInWinPanel(int _y);
@@ -111,4 +112,5 @@ private:
     bool isToolThirdUnlock = false;
     std::int32_t y = 0;
     std::int32_t z = 0;
+    int coinsInFlight = 0; // stored at the win, shown once the flying coin lands
 };

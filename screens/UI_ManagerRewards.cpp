@@ -96,8 +96,7 @@ void UI_Manager::compcashFunc(int _x, engine::Image& img) {
         .setDelay(1)
         .onComplete([self, _x] {
             self->GM->AM->ButtonFunc2();
-            engine::Store& store = engine::Store::of(self->world());
-            store.setInt(self->data.coin, store.getInt(self->data.coin) + _x);
+            self->coinsInFlight = std::max(0, self->coinsInFlight - _x);
         });
 }
 

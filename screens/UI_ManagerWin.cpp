@@ -34,11 +34,16 @@ engine::Routine UI_Manager::StatusCheck() {
     gm->AM->WinShotFunc();
     gm->CompFunc();
     pauseBTN->gameObject().setActive(false);
-    store.setInt(data.Levelno, store.getInt(data.Levelno) + 1);
-    gm->CompParticle->setActive(true);
     const int bonus = world().random().range(60, 100);
     y = tier() * 200;
     z = y + bonus;
+    // The level advance and its coins are one outcome: stored together now, so a kill
+    // before the coin lands loses neither. The counter shows them when the coin lands.
+    store.commit(engine::Store::Batch()
+                     .setInt(data.Levelno, store.getInt(data.Levelno) + 1)
+                     .setInt(data.coin, store.getInt(data.coin) + z));
+    coinsInFlight = z;
+    gm->CompParticle->setActive(true);
     GamePlayPanel->setActive(false);
     co_await engine::WaitForSeconds{1};
 

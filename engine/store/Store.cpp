@@ -61,41 +61,82 @@ bool Store::hasKey(std::string_view key) const {
     return lookup(key).type >= 0;
 }
 
-void Store::setInt(std::string_view key, int value) {
-    remember(key,
-             m_stmts->upsert.write(key, kTypeInt,
-                                   [&](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value); }),
-             {kTypeInt, value, 0, {}});
+bool Store::setInt(std::string_view key, int value) {
+    return write(key, {kTypeInt, value, 0, {}});
 }
 
-void Store::setFloat(std::string_view key, float value) {
-    remember(key,
-             m_stmts->upsert.write(
-                 key, kTypeFloat,
-                 [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, double(value)); }),
-             {kTypeFloat, 0, double(value), {}});
+bool Store::setFloat(std::string_view key, float value) {
+    return write(key, {kTypeFloat, 0, double(value), {}});
 }
 
-void Store::setString(std::string_view key, std::string_view value) {
-    remember(key,
-             m_stmts->upsert.write(key, kTypeString,
-                                   [&](sqlite3_stmt* s) {
-                                       return sqlite3_bind_text(s, 3, value.data(),
-                                                                int(value.size()), SQLITE_STATIC);
-                                   }),
-             {kTypeString, 0, 0, std::string(value)});
+bool Store::setString(std::string_view key, std::string_view value) {
+    return write(key, {kTypeString, 0, 0, std::string(value)});
 }
 
-void Store::remember(std::string_view key, int rc, Cached value) {
-    if (rc == SQLITE_DONE) {
-        m_cache.insert_or_assign(std::string(key), std::move(value));
+int Store::upsert(std::string_view key, const Cached& v) {
+    return m_stmts->upsert.write(key, StoredType(v.type), [&](sqlite3_stmt* s) {
+        switch (v.type) {
+        case kTypeInt:
+            return sqlite3_bind_int(s, 3, v.intValue);
+        case kTypeFloat:
+            return sqlite3_bind_double(s, 3, v.doubleValue);
+        default:
+            return sqlite3_bind_text(s, 3, v.text.data(), int(v.text.size()), SQLITE_STATIC);
+        }
+    });
+}
+
+bool Store::write(std::string_view key, Cached value) {
+    const bool ok = upsert(key, value) == SQLITE_DONE;
+    remember(key, ok ? "" : sqlite3_errmsg(m_db), std::move(value));
+    return ok;
+}
+
+bool Store::commit(const Batch& batch) {
+    if (batch.empty())
+        return true;
+    int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = batch.m_writes.begin(); rc == SQLITE_OK && it != batch.m_writes.end(); ++it)
+        if ((rc = upsert(it->first, it->second)) == SQLITE_DONE)
+            rc = SQLITE_OK;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    const std::string why = rc == SQLITE_OK ? "" : sqlite3_errmsg(m_db);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (const auto& [key, value] : batch.m_writes)
+        remember(key, why, value);
+    return rc == SQLITE_OK;
+}
+
+void Store::remember(std::string_view key, const std::string& why, Cached value) {
+    // The game reads back what it set even when the disk refused it (a full disk, a
+    // read-only file): a count that only lives here must still reach its goal.
+    m_cache.insert_or_assign(std::string(key), std::move(value));
+    if (why.empty()) {
+        if (auto it = m_unsaved.find(key); it != m_unsaved.end())
+            m_unsaved.erase(it);
         return;
     }
-    // What the file holds after a failed write is read afresh next time.
-    if (auto it = m_cache.find(key); it != m_cache.end())
-        m_cache.erase(it);
-    m_log.error("Settings store: could not write \"" + std::string(key) +
-                "\": " + sqlite3_errmsg(m_db));
+    // Keys written every frame would flood the log: one line until the key is written.
+    if (m_unsaved.emplace(key).second)
+        m_log.error("Settings store: could not write \"" + std::string(key) + "\": " + why +
+                    "; kept for this run only");
+}
+
+Store::Batch& Store::Batch::setInt(std::string_view key, int value) {
+    m_writes.emplace_back(key, Cached{kTypeInt, value, 0, {}});
+    return *this;
+}
+
+Store::Batch& Store::Batch::setFloat(std::string_view key, float value) {
+    m_writes.emplace_back(key, Cached{kTypeFloat, 0, double(value), {}});
+    return *this;
+}
+
+Store::Batch& Store::Batch::setString(std::string_view key, std::string_view value) {
+    m_writes.emplace_back(key, Cached{kTypeString, 0, 0, std::string(value)});
+    return *this;
 }
 
 std::vector<std::pair<std::string, std::string>> Store::all() const {
@@ -124,7 +165,8 @@ std::string Store::formatFloat(double value) {
 }
 
 void Store::checkpoint() {
-    if (m_file.empty())
+    // A file opened read-only has no journal of ours to fold in.
+    if (m_file.empty() || sqlite3_db_readonly(m_db, "main") == 1)
         return;
     int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,7 +26,9 @@ class Log;
 /// focus and when the store closes. The file itself stays consistent either way.
 ///
 /// A value has one type; reading it as another type yields the absent value (0, 0.0 or
-/// empty), as an absent key does. Failed writes are logged, never thrown.
+/// empty), as an absent key does. Failed writes are logged (one line per key until it is
+/// written again), never thrown, and the value is kept in memory for the run: the game
+/// reads back what it set, whether or not it reached the file.
 ///
 /// Reads are served from memory once a key has been read or written: the game polls a few
 /// keys every fixed step, and the store is the only writer of its file while it is open.
@@ -34,10 +37,13 @@ public:
     /// File name of the store inside the data folder.
     static constexpr const char* kFileName = "settings.sqlite";
 
-    /// Opens or creates the store file. A corrupt or unreadable file is logged once, moved
-    /// aside as "<file>.corrupt-N" (with its -wal and -shm) and replaced by a fresh store;
-    /// if even that fails the store lives in memory for this run. A write waits up to
-    /// busyTimeoutMs for another process that holds the file, then fails (logged).
+    /// Opens or creates the store file. Only a file that is no database, is corrupt or
+    /// fails its integrity check is moved aside as "<file>.corrupt-N" (with its -wal and
+    /// -shm) and replaced by a fresh store. Any other failure (no space, no permission, a
+    /// read-only file or folder, an I/O error) leaves the file where it is: it is opened
+    /// read-only when it can be, else its settings are copied into a store in memory for
+    /// this run. Either way one line names the cause. A write waits up to busyTimeoutMs for
+    /// another process that holds the file, then fails (logged).
     static std::unique_ptr<Store> open(const std::filesystem::path& file, Log& log,
                                        int busyTimeoutMs = 2000);
     /// A store that lives in memory only (tests).
@@ -61,9 +67,15 @@ public:
     std::string getString(std::string_view key) const;
     bool hasKey(std::string_view key) const;
 
-    void setInt(std::string_view key, int value);
-    void setFloat(std::string_view key, float value);
-    void setString(std::string_view key, std::string_view value);
+    /// Each returns whether the value reached the file; the value is kept either way.
+    bool setInt(std::string_view key, int value);
+    bool setFloat(std::string_view key, float value);
+    bool setString(std::string_view key, std::string_view value);
+
+    class Batch;
+    /// Writes the batch in one transaction: after a kill or a failure the file holds all of
+    /// its values or none. Returns whether they reached the file; they are kept either way.
+    bool commit(const Batch& batch);
 
     /// Every stored setting as (key, value text), sorted by key. Floats are written in the
     /// shortest form that reads back to the same float.
@@ -85,16 +97,35 @@ private:
         double doubleValue = 0;
         std::string text;
     };
+    static std::unique_ptr<Store> openUnwritable(const std::filesystem::path& file, Log& log,
+                                                 const std::string& why, int busyTimeoutMs);
     static std::string formatFloat(double value);
     const Cached& lookup(std::string_view key) const;
-    void remember(std::string_view key, int rc, Cached value);
+    int upsert(std::string_view key, const Cached& value);
+    bool write(std::string_view key, Cached value);
+    /// Keeps the value; logs the first failure of a key (why non-empty) until it is written.
+    void remember(std::string_view key, const std::string& why, Cached value);
 
     mutable std::map<std::string, Cached, std::less<>> m_cache;
+    std::set<std::string, std::less<>> m_unsaved; // keys whose last write failed
 
     sqlite3* m_db;
     std::filesystem::path m_file;
     Log& m_log;
     std::unique_ptr<Statements> m_stmts;
+};
+
+/// Writes that make one outcome (a level won and its coins), for Store::commit.
+class Store::Batch final {
+public:
+    Batch& setInt(std::string_view key, int value);
+    Batch& setFloat(std::string_view key, float value);
+    Batch& setString(std::string_view key, std::string_view value);
+    bool empty() const { return m_writes.empty(); }
+
+private:
+    friend class Store;
+    std::vector<std::pair<std::string, Cached>> m_writes;
 };
 
 } // namespace engine

@@ -4,7 +4,11 @@
 #include "engine/store/Store.h"
 #include "engine/store/StoreStatements.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
+#include <unistd.h>
 
 namespace engine {
 
@@ -17,6 +21,7 @@ struct Opened {
     sqlite3* db = nullptr;
     int rc = SQLITE_OK;
     std::string error;
+    int sysErrno = 0; // what the system said, when it was the system that failed
 };
 
 int exec(sqlite3* db, const char* sql) {
@@ -44,6 +49,7 @@ Opened tryOpen(const std::string& name, bool wal, int busyTimeoutMs = 0) {
     auto fail = [&](int rc, std::string why) {
         o.rc = rc == SQLITE_OK ? SQLITE_CORRUPT : rc;
         o.error = why.empty() ? sqlite3_errstr(o.rc) : std::move(why);
+        o.sysErrno = o.db ? sqlite3_system_errno(o.db) : 0;
         sqlite3_close(o.db);
         o.db = nullptr;
         return o;
@@ -72,6 +78,75 @@ Opened tryOpen(const std::string& name, bool wal, int busyTimeoutMs = 0) {
 
 bool busy(int rc) {
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+/// Only these mean the file itself is bad; everything else is the disk, the folder or the
+/// permissions, and the file may well be fine.
+bool corrupt(int rc) {
+    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+}
+
+/// Why the file or its folder cannot be written, in words; empty when both can.
+std::string writeDenial(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && ::access(file.c_str(), W_OK) != 0)
+        return std::strerror(errno);
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (::access(folder.c_str(), W_OK) != 0)
+        return std::string("its folder: ") + std::strerror(errno);
+    return "";
+}
+
+/// The failure in words, with the system's reason: a file or folder that cannot be written
+/// is named as such (SQLite's own errno is then often a later, lesser failure).
+std::string cause(const Opened& o, const std::filesystem::path& file) {
+    std::string denial = writeDenial(file);
+    if (denial.empty() && o.sysErrno != 0)
+        denial = std::strerror(o.sysErrno);
+    return denial.empty() ? o.error : o.error + "; " + denial;
+}
+
+/// Opens the file read-only (flags may add an immutable URI) and reads through the table
+/// once, so a file that cannot really be read fails here and not at the first read.
+Opened tryRead(const std::string& name, int extraFlags, int busyTimeoutMs) {
+    Opened o;
+    o.rc = sqlite3_open_v2(name.c_str(), &o.db, SQLITE_OPEN_READONLY | extraFlags, nullptr);
+    if (o.rc == SQLITE_OK) {
+        sqlite3_busy_timeout(o.db, busyTimeoutMs);
+        o.rc = exec(o.db, "SELECT count(*) FROM settings WHERE value IS NOT NULL");
+    }
+    if (o.rc != SQLITE_OK) {
+        o.error = o.db ? sqlite3_errmsg(o.db) : sqlite3_errstr(o.rc);
+        sqlite3_close(o.db);
+        o.db = nullptr;
+    }
+    return o;
+}
+
+/// The file as it is on disk, without its locks or shared memory: for a folder where not
+/// even those can be made. Only a copy is kept, since another process may change it.
+std::string immutableUri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (unsigned char c : std::filesystem::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_')
+            uri += char(c);
+        else
+            uri += "%" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15];
+    }
+    return uri + "?immutable=1";
+}
+
+/// A store in memory holding a copy of what `source` holds.
+sqlite3* copyIntoMemory(sqlite3* source) {
+    sqlite3* mem = nullptr;
+    if (sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        if (sqlite3_backup* b = sqlite3_backup_init(mem, "main", source, "main")) {
+            sqlite3_backup_step(b, -1);
+            if (sqlite3_backup_finish(b) == SQLITE_OK)
+                return mem;
+        }
+    sqlite3_close(mem);
+    return nullptr;
 }
 
 /// Moves the file and its -wal/-shm to the first free ".corrupt-N"; returns the new name.
@@ -106,15 +181,26 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& file, Log& log, 
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
-    Opened o = tryOpen(file.string(), true, busyTimeoutMs);
-    if (o.db)
-        return std::make_unique<Store>(Key{}, o.db, file, log);
-
     const std::string what = "Settings store " + file.string();
+    Opened o;
+    // A folder or a device where the file should be is as bad as a file of garbage.
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec))
+        o = {nullptr, SQLITE_NOTADB, "not a regular file"};
+    else
+        o = tryOpen(file.string(), true, busyTimeoutMs);
+    if (o.db) {
+        if (sqlite3_db_readonly(o.db, "main") == 1)
+            log.error(what + " cannot be written (" + writeDenial(file) +
+                      "); opened read-only, changes of this run are not kept");
+        return std::make_unique<Store>(Key{}, o.db, file, log);
+    }
     if (busy(o.rc)) {
         log.error(what + " is in use (" + o.error + "); settings of this run stay in memory");
         return openMemory(log);
     }
+    if (!corrupt(o.rc))
+        return openUnwritable(file, log, cause(o, file), busyTimeoutMs);
+
     const std::string why = o.error;
     std::filesystem::path aside;
     if (std::filesystem::exists(file, ec))
@@ -126,6 +212,28 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& file, Log& log, 
     }
     log.error(what + " is corrupt or unreadable (" + why +
               ") and cannot be replaced; settings of this run stay in memory");
+    return openMemory(log);
+}
+
+std::unique_ptr<Store> Store::openUnwritable(const std::filesystem::path& file, Log& log,
+                                             const std::string& why, int busyTimeoutMs) {
+    const std::string what =
+        "Settings store " + file.string() + " cannot be opened for writing (" + why + ")";
+    if (Opened ro = tryRead(file.string(), 0, busyTimeoutMs); ro.db) {
+        log.error(what + "; opened read-only, changes of this run are not kept");
+        return std::make_unique<Store>(Key{}, ro.db, file, log);
+    }
+    // No journal can be made beside it: read the file as it stands, into memory.
+    if (Opened frozen = tryRead(immutableUri(file), SQLITE_OPEN_URI, 0); frozen.db) {
+        sqlite3* mem = copyIntoMemory(frozen.db);
+        sqlite3_close(frozen.db);
+        if (mem) {
+            log.error(what + "; its settings were read into memory, changes of this run are "
+                             "not kept");
+            return std::make_unique<Store>(Key{}, mem, std::filesystem::path(), log);
+        }
+    }
+    log.error(what + " and cannot be read; settings of this run stay in memory");
     return openMemory(log);
 }
 

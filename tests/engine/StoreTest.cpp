@@ -342,16 +342,18 @@ TEST_F(StoreTest, FailedWriteIsLoggedAndTheGameGoesOn) {
     ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    s->setInt("before", 2);
+    EXPECT_FALSE(s->setInt("before", 2));
     EXPECT_TRUE(log.contains("could not write \"before\"", LogLevel::Error));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    // The read shows what the file holds, not the write that failed.
-    EXPECT_EQ(s->getInt("before"), 1);
+    // The run goes on with what it set; the file still holds the last write that worked.
+    EXPECT_EQ(s->getInt("before"), 2);
     sqlite3_close(other);
 
     s->setInt("after", 3);
     EXPECT_EQ(s->getInt("after"), 3);
-    EXPECT_EQ(s->getInt("before"), 1);
+    EXPECT_EQ(s->getInt("before"), 2);
+    s.reset();
+    EXPECT_EQ(open()->getInt("before"), 1);
 }
 
 TEST_F(StoreTest, InUseFileIsNotMistakenForCorrupt) {

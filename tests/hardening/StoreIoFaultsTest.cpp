@@ -1,5 +1,5 @@
-// I/O errors injected with libfiu under the settings store: every write that fails is
-// logged, the writer goes on, and the file holds every write that did not fail.
+// I/O errors injected with libfiu under the settings store: every write that fails says so
+// and is logged, the writer goes on, and the file holds every write that did not fail.
 #include "../engine/support/TempDir.h"
 
 #include "engine/core/Log.h"
@@ -52,17 +52,11 @@ TEST(StoreIoFaults, Writer) {
     int failures = 0;
     for (int i = 1; i <= kWrites; ++i) {
         const std::string key = "k" + std::to_string(i % kKeys);
-        const size_t before = log.lines().size();
-        if (i % 3)
-            store->setInt(key, i);
-        else
-            store->setString(key, std::to_string(i));
+        const bool written =
+            i % 3 ? store->setInt(key, i) : store->setString(key, std::to_string(i));
         if (i % 200 == 0)
             store->checkpoint();
-        const bool logged =
-            log.lines().size() > before &&
-            log.lines()[before].text.find("could not write \"" + key + "\"") != std::string::npos;
-        if (logged) {
+        if (!written) {
             ++failures;
             failed[key].push_back(i);
         } else {
@@ -71,8 +65,16 @@ TEST(StoreIoFaults, Writer) {
         }
     }
     fiu_disable("posix/io/rw/*");
-    std::ofstream(fs::path(dir) / "result.json")
-        << nlohmann::json{{"acked", acked}, {"failedSince", failed}, {"failures", failures}}.dump();
+    // One line when a key starts failing, not one per failed write.
+    int lines = 0;
+    for (auto& line : log.lines())
+        lines += line.text.find("could not write") != std::string::npos;
+
+    std::ofstream(fs::path(dir) / "result.json") << nlohmann::json{
+        {"acked", acked},
+        {"failedSince", failed},
+        {"failures", failures},
+        {"lines", lines}}.dump();
 }
 
 TEST(StoreIoFaults, FailedWritesAreLoggedAndTheFileKeepsTheRest) {
@@ -93,6 +95,8 @@ TEST(StoreIoFaults, FailedWritesAreLoggedAndTheFileKeepsTheRest) {
     auto result = nlohmann::json::parse(readFile(dir / "result.json"));
     const int failures = result["failures"];
     EXPECT_GT(failures, 0) << "no fault was injected";
+    EXPECT_GT(result["lines"], 0) << "failed writes were not logged";
+    EXPECT_LE(result["lines"], failures);
     EXPECT_LT(failures, kWrites / 2) << "faults at a small rate should leave most writes";
 
     engine::Log log;

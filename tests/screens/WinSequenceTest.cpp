@@ -97,18 +97,21 @@ struct Flight {
 
 class CoinFlight : public WinSequence, public ::testing::WithParamInterface<Flight> {};
 
-TEST_P(CoinFlight, CreditsTheWinFourSecondsLaterAndThePanelShowsIt) {
+// The coins are stored with the level advance, at the win; the counter shows them when the
+// flying coin lands on it, 4 s later.
+TEST_P(CoinFlight, StoresTheWinAtOnceAndTheCounterShowsItWhenTheCoinLands) {
     const Flight& c = GetParam();
     startLevel();
     run(c.playFirst);
     const int coins = store().getInt("coin");
     const double at = win();
-    runUntil(at, 3.9);
-    EXPECT_EQ(store().getInt("coin"), coins);
-    runUntil(at, 4.1);
     const int z = store().getInt("coin") - coins;
     EXPECT_GE(z, c.least);
     EXPECT_LE(z, c.most);
+    runUntil(at, 3.9);
+    EXPECT_EQ(ui().cointxt->text, std::to_string(coins));
+    runUntil(at, 4.1);
+    EXPECT_EQ(ui().cointxt->text, std::to_string(coins + z));
     EXPECT_FALSE(ui().Middle->transform().child(0).gameObject().activeSelf())
         << "the highlight is gone once the coin has left";
 

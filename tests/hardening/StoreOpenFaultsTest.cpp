@@ -1,0 +1,316 @@
+// A settings file that cannot be written (no space, no permission, a read-only file, folder
+// or file system) is not corrupt: it stays where it is, the player's progress still shows,
+// writes are kept for the run, one line names the cause, and the next start finds it all.
+#include "../engine/support/TempDir.h"
+
+#include "engine/core/Log.h"
+#include "engine/store/Store.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <linux/capability.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#if __has_include(<fiu-control.h>)
+#include <fiu-control.h>
+#include <fiu.h>
+#define TARVELO_HAVE_FIU 1
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kChildDir = "TARVELO_OPEN_FAULT_DIR";
+constexpr const char* kChildFault = "TARVELO_OPEN_FAULT";
+constexpr const char* kFiuPreload = "/usr/lib/fiu/fiu_posix_preload.so";
+constexpr int kLevel = 7, kCoins = 900;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// As root, permission bits bind only once the capabilities that override them are gone.
+bool dropFileOverrides() {
+    __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{};
+    if (syscall(SYS_capget, &head, caps) != 0)
+        return false;
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        caps[0].effective &= ~(1u << cap);
+        caps[0].permitted &= ~(1u << cap);
+    }
+    return syscall(SYS_capset, &head, caps) == 0;
+}
+
+/// Injected faults by name, for the child; libfiu's errno is the fault's info.
+void injectFault(const std::string& fault) {
+#ifdef TARVELO_HAVE_FIU
+    fiu_init(0);
+    auto fail = [](const char* point) {
+        fiu_enable(point, 1, reinterpret_cast<void*>(intptr_t(ENOSPC)), 0);
+    };
+    if (fault == "enospc-writes")
+        for (const char* p :
+             {"posix/io/rw/write", "posix/io/rw/pwrite", "posix/io/rw/writev",
+              "posix/io/rw/pwritev", "posix/io/rw/ftruncate", "posix/io/rw/truncate"})
+            fail(p);
+    else if (fault == "enospc-opens")
+        fail("posix/io/oc/open");
+#else
+    (void)fault;
+#endif
+}
+
+void clearFaults(const std::string& fault) {
+#ifdef TARVELO_HAVE_FIU
+    if (fault.empty())
+        return;
+    for (const char* p :
+         {"posix/io/rw/write", "posix/io/rw/pwrite", "posix/io/rw/writev", "posix/io/rw/pwritev",
+          "posix/io/rw/ftruncate", "posix/io/rw/truncate", "posix/io/oc/open"})
+        fiu_disable(p);
+#else
+    (void)fault;
+#endif
+}
+
+struct Case {
+    const char* name;
+    std::function<void(const fs::path& data)> spoil; // in the test, before the start
+    std::function<void(const fs::path& data)> mend;  // in the test, after it
+    std::string fault;                               // injected in the started process
+    std::string cause;                               // named by the open line
+    bool progressShows;                              // else nothing could be read
+    bool readOnly; // a file opened read-only logs the failed write; a copy in memory does not
+};
+
+/// One start of the store in a process of its own (so capabilities and injected faults stay
+/// there), over a data folder with a healthy store, between spoil and mend.
+void startWith(const Case& c) {
+    SCOPED_TRACE(c.name);
+    enginetest::TempDir dir;
+    const fs::path data = dir / "data", file = data / engine::Store::kFileName;
+    fs::create_directories(data);
+    {
+        engine::Log log;
+        log.setEcho(false);
+        auto store = engine::Store::open(file, log);
+        store->setInt("LevelNumber", kLevel);
+        store->setInt("coin", kCoins);
+    }
+    const std::string before = readFile(file);
+    c.spoil(data);
+
+    const std::string preload = c.fault.empty() ? "" : std::string(" LD_PRELOAD=") + kFiuPreload;
+    const std::string command =
+        std::string(kChildDir) + "='" + data.string() + "' " + kChildFault + "='" + c.fault + "'" +
+        preload + " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 '/proc/" +
+        std::to_string(getpid()) + "/exe' --gtest_filter=StoreOpenFaults.Start >'" +
+        (dir / "start.txt").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    c.mend(data);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(dir / "start.txt");
+    const auto seen = nlohmann::json::parse(readFile(data.string() + ".json"));
+
+    const auto& opened = seen["openLines"];
+    ASSERT_EQ(opened.size(), 1u) << opened.dump(1);
+    const std::string line = opened[0];
+    EXPECT_NE(line.find(c.cause), std::string::npos) << line;
+    EXPECT_EQ(line.find("corrupt"), std::string::npos) << line;
+    EXPECT_EQ(seen["level"], c.progressShows ? kLevel : 0);
+    EXPECT_EQ(seen["coin"], c.progressShows ? kCoins : 0);
+    EXPECT_EQ(seen["coinAfter"], kCoins + 2) << "a write is read back for the run";
+    const auto& written = seen["writeLines"];
+    ASSERT_EQ(written.size(), c.readOnly ? 1u : 0u) << written.dump(1);
+    if (c.readOnly)
+        EXPECT_NE(std::string(written[0]).find("could not write \"coin\""), std::string::npos);
+
+    // Nothing was moved or changed, and the next start finds everything.
+    EXPECT_EQ(readFile(file), before);
+    for (auto& entry : fs::directory_iterator(data))
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos);
+    engine::Log log;
+    log.setEcho(false);
+    auto store = engine::Store::open(file, log);
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+    EXPECT_EQ(store->getInt("LevelNumber"), kLevel);
+    EXPECT_EQ(store->getInt("coin"), kCoins);
+}
+
+void chmodOrFail(const fs::path& p, mode_t mode) {
+    ASSERT_EQ(::chmod(p.c_str(), mode), 0) << p;
+}
+
+fs::path fileIn(const fs::path& data) {
+    return data / engine::Store::kFileName;
+}
+
+/// A small tmpfs, unmounted however the test ends.
+struct TmpfsMount {
+    explicit TmpfsMount(const fs::path& at) : path(at) {
+        fs::create_directories(at);
+        mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=512k") == 0;
+        error = mounted ? 0 : errno;
+    }
+    ~TmpfsMount() {
+        if (mounted)
+            ::umount2(path.c_str(), MNT_DETACH);
+    }
+    bool remount(unsigned long flags) {
+        return ::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | flags, nullptr) == 0;
+    }
+    fs::path path;
+    bool mounted = false;
+    int error = 0;
+};
+
+bool canDropOverrides() {
+    if (geteuid() != 0)
+        return true;
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(dropFileOverrides() ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// The started process, run by the tests below; on its own it has nothing to do.
+TEST(StoreOpenFaults, Start) {
+    const char* dir = std::getenv(kChildDir);
+    if (!dir)
+        GTEST_SKIP() << "runs only as the process the fault tests start";
+    ASSERT_TRUE(geteuid() != 0 || dropFileOverrides());
+    engine::Log log;
+    log.setEcho(false);
+    const std::string fault = std::getenv(kChildFault);
+    if (!fault.empty())
+        injectFault(fault);
+    auto store = engine::Store::open(fs::path(dir) / engine::Store::kFileName, log);
+    nlohmann::json seen = {{"level", store->getInt("LevelNumber")},
+                           {"coin", store->getInt("coin")}};
+    const size_t atOpen = log.lines().size();
+    store->setInt("coin", kCoins + 1);
+    store->setInt("coin", kCoins + 2); // a second failure of the key adds no line
+    seen["coinAfter"] = store->getInt("coin");
+    store.reset();
+    clearFaults(fault);
+    for (size_t i = 0; i < log.lines().size(); ++i)
+        seen[i < atOpen ? "openLines" : "writeLines"].push_back(log.lines()[i].text);
+    for (const char* key : {"openLines", "writeLines"})
+        if (!seen.contains(key))
+            seen[key] = nlohmann::json::array();
+    std::ofstream(std::string(dir) + ".json") << seen.dump();
+}
+
+TEST(StoreOpenFaults, NoPermissionLeavesTheFileInPlace) {
+    if (!canDropOverrides())
+        GTEST_SKIP() << "running as root without the right to drop the capabilities that "
+                        "override file permissions: permission faults cannot be made";
+    const std::vector<Case> cases = {
+        {"read-only file", [](const fs::path& d) { chmodOrFail(fileIn(d), 0444); },
+         [](const fs::path& d) { chmodOrFail(fileIn(d), 0644); }, "", "Permission denied", true,
+         true},
+        {"read-only folder", [](const fs::path& d) { chmodOrFail(d, 0555); },
+         [](const fs::path& d) { chmodOrFail(d, 0755); }, "", "Permission denied", true, false},
+        {"file the process may not read (mode 000)",
+         [](const fs::path& d) { chmodOrFail(fileIn(d), 0); },
+         [](const fs::path& d) { chmodOrFail(fileIn(d), 0644); }, "", "Permission denied", false,
+         false},
+    };
+    for (const Case& c : cases)
+        startWith(c);
+}
+
+TEST(StoreOpenFaults, InjectedFullDiskLeavesTheFileInPlace) {
+#ifndef TARVELO_HAVE_FIU
+    GTEST_SKIP() << "built without libfiu (Debian packages fiu-utils, libfiu-dev)";
+#endif
+    if (!fs::exists(kFiuPreload))
+        GTEST_SKIP() << "libfiu's POSIX wrappers are missing (Debian package fiu-utils)";
+    auto none = [](const fs::path&) {};
+    const std::vector<Case> cases = {
+        {"no space for the journal files", none, none, "enospc-writes", "No space left on device",
+         true, false},
+        {"no space for any file", none, none, "enospc-opens", "No space left on device", false,
+         false},
+    };
+    for (const Case& c : cases)
+        startWith(c);
+}
+
+// A real full disk and a read-only file system: a small tmpfs over the data folder.
+TEST(StoreOpenFaults, FullAndReadOnlyFileSystemsLeaveTheFileInPlace) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root; the injected full disk above "
+                        "covers the same path";
+    const std::vector<std::pair<const char*, std::string>> kinds = {
+        {"full tmpfs", "No space left on device"}, {"read-only tmpfs", "Read-only file system"}};
+    for (const auto& [name, cause] : kinds) {
+        SCOPED_TRACE(name);
+        enginetest::TempDir dir;
+        TmpfsMount tmpfs(dir / "mnt");
+        if (!tmpfs.mounted)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(tmpfs.error);
+        const fs::path& mountPoint = tmpfs.path;
+        const fs::path data = mountPoint / "data", file = fileIn(data);
+        const bool full = std::string(name) == "full tmpfs";
+        {
+            fs::create_directories(data);
+            engine::Log log;
+            log.setEcho(false);
+            auto store = engine::Store::open(file, log);
+            store->setInt("LevelNumber", kLevel);
+            store->setInt("coin", kCoins);
+        }
+        const std::string before = readFile(file);
+        if (full) {
+            std::ofstream filler(mountPoint / "filler", std::ios::binary);
+            const std::string block(4096, 'f');
+            while (filler.write(block.data(), block.size()))
+                ;
+        } else {
+            ASSERT_TRUE(tmpfs.remount(MS_RDONLY)) << std::strerror(errno);
+        }
+
+        engine::Log log;
+        log.setEcho(false);
+        {
+            auto store = engine::Store::open(file, log);
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].text.find(cause), std::string::npos) << log.lines()[0].text;
+            EXPECT_EQ(log.lines()[0].text.find("corrupt"), std::string::npos);
+            EXPECT_EQ(store->getInt("LevelNumber"), kLevel);
+            EXPECT_EQ(store->getInt("coin"), kCoins);
+            store->setInt("LevelNumber", kLevel + 1);
+            EXPECT_EQ(store->getInt("LevelNumber"), kLevel + 1);
+        }
+        if (full)
+            fs::remove(mountPoint / "filler");
+        else
+            ASSERT_TRUE(tmpfs.remount(0)) << std::strerror(errno);
+        EXPECT_EQ(readFile(file), before);
+        EXPECT_FALSE(fs::exists(file.string() + ".corrupt-1"));
+        log.clear();
+        {
+            auto store = engine::Store::open(file, log);
+            EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+            EXPECT_EQ(store->getInt("LevelNumber"), kLevel);
+        }
+    }
+}
