@@ -2,6 +2,7 @@
 // or file system) is not corrupt: it stays where it is, the player's progress still shows,
 // writes are kept for the run, one line names the cause, and the next start finds it all.
 #include "../engine/support/TempDir.h"
+#include "support/FaultProcess.h"
 
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
@@ -9,24 +10,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
-
-#if __has_include(<fiu-control.h>)
-#include <fiu-control.h>
-#include <fiu.h>
-#define TARVELO_HAVE_FIU 1
-#endif
 
 namespace fs = std::filesystem;
 
@@ -34,57 +27,11 @@ namespace {
 
 constexpr const char* kChildDir = "TARVELO_OPEN_FAULT_DIR";
 constexpr const char* kChildFault = "TARVELO_OPEN_FAULT";
-constexpr const char* kFiuPreload = "/usr/lib/fiu/fiu_posix_preload.so";
 constexpr int kLevel = 7, kCoins = 900;
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-/// As root, permission bits bind only once the capabilities that override them are gone.
-bool dropFileOverrides() {
-    __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct caps[2]{};
-    if (syscall(SYS_capget, &head, caps) != 0)
-        return false;
-    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
-        caps[0].effective &= ~(1u << cap);
-        caps[0].permitted &= ~(1u << cap);
-    }
-    return syscall(SYS_capset, &head, caps) == 0;
-}
-
-/// Injected faults by name, for the child; libfiu's errno is the fault's info.
-void injectFault(const std::string& fault) {
-#ifdef TARVELO_HAVE_FIU
-    fiu_init(0);
-    auto fail = [](const char* point) {
-        fiu_enable(point, 1, reinterpret_cast<void*>(intptr_t(ENOSPC)), 0);
-    };
-    if (fault == "enospc-writes")
-        for (const char* p :
-             {"posix/io/rw/write", "posix/io/rw/pwrite", "posix/io/rw/writev",
-              "posix/io/rw/pwritev", "posix/io/rw/ftruncate", "posix/io/rw/truncate"})
-            fail(p);
-    else if (fault == "enospc-opens")
-        fail("posix/io/oc/open");
-#else
-    (void)fault;
-#endif
-}
-
-void clearFaults(const std::string& fault) {
-#ifdef TARVELO_HAVE_FIU
-    if (fault.empty())
-        return;
-    for (const char* p :
-         {"posix/io/rw/write", "posix/io/rw/pwrite", "posix/io/rw/writev", "posix/io/rw/pwritev",
-          "posix/io/rw/ftruncate", "posix/io/rw/truncate", "posix/io/oc/open"})
-        fiu_disable(p);
-#else
-    (void)fault;
-#endif
 }
 
 struct Case {
@@ -114,15 +61,12 @@ void startWith(const Case& c) {
     const std::string before = readFile(file);
     c.spoil(data);
 
-    const std::string preload = c.fault.empty() ? "" : std::string(" LD_PRELOAD=") + kFiuPreload;
-    const std::string command =
-        std::string(kChildDir) + "='" + data.string() + "' " + kChildFault + "='" + c.fault + "'" +
-        preload + " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 '/proc/" +
-        std::to_string(getpid()) + "/exe' --gtest_filter=StoreOpenFaults.Start >'" +
-        (dir / "start.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
+    const bool started = hardentest::runThisProgram(
+        "StoreOpenFaults.Start",
+        {std::string(kChildDir) + "=" + data.string(), std::string(kChildFault) + "=" + c.fault},
+        !c.fault.empty(), dir / "start.txt");
     c.mend(data);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(dir / "start.txt");
+    ASSERT_TRUE(started) << readFile(dir / "start.txt");
     const auto seen = nlohmann::json::parse(readFile(data.string() + ".json"));
 
     const auto& opened = seen["openLines"];
@@ -177,17 +121,6 @@ struct TmpfsMount {
     int error = 0;
 };
 
-bool canDropOverrides() {
-    if (geteuid() != 0)
-        return true;
-    pid_t pid = fork();
-    if (pid == 0)
-        _exit(dropFileOverrides() ? 0 : 1);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 } // namespace
 
 // The started process, run by the tests below; on its own it has nothing to do.
@@ -195,12 +128,12 @@ TEST(StoreOpenFaults, Start) {
     const char* dir = std::getenv(kChildDir);
     if (!dir)
         GTEST_SKIP() << "runs only as the process the fault tests start";
-    ASSERT_TRUE(geteuid() != 0 || dropFileOverrides());
+    ASSERT_TRUE(geteuid() != 0 || hardentest::dropFileOverrides());
     engine::Log log;
     log.setEcho(false);
     const std::string fault = std::getenv(kChildFault);
     if (!fault.empty())
-        injectFault(fault);
+        hardentest::failWithNoSpace(fault == "enospc-opens");
     auto store = engine::Store::open(fs::path(dir) / engine::Store::kFileName, log);
     nlohmann::json seen = {{"level", store->getInt("LevelNumber")},
                            {"coin", store->getInt("coin")}};
@@ -209,7 +142,8 @@ TEST(StoreOpenFaults, Start) {
     store->setInt("coin", kCoins + 2); // a second failure of the key adds no line
     seen["coinAfter"] = store->getInt("coin");
     store.reset();
-    clearFaults(fault);
+    if (!fault.empty())
+        hardentest::stopFailing();
     for (size_t i = 0; i < log.lines().size(); ++i)
         seen[i < atOpen ? "openLines" : "writeLines"].push_back(log.lines()[i].text);
     for (const char* key : {"openLines", "writeLines"})
@@ -219,7 +153,7 @@ TEST(StoreOpenFaults, Start) {
 }
 
 TEST(StoreOpenFaults, NoPermissionLeavesTheFileInPlace) {
-    if (!canDropOverrides())
+    if (!hardentest::canDropFileOverrides())
         GTEST_SKIP() << "running as root without the right to drop the capabilities that "
                         "override file permissions: permission faults cannot be made";
     const std::vector<Case> cases = {
@@ -238,11 +172,8 @@ TEST(StoreOpenFaults, NoPermissionLeavesTheFileInPlace) {
 }
 
 TEST(StoreOpenFaults, InjectedFullDiskLeavesTheFileInPlace) {
-#ifndef TARVELO_HAVE_FIU
-    GTEST_SKIP() << "built without libfiu (Debian packages fiu-utils, libfiu-dev)";
-#endif
-    if (!fs::exists(kFiuPreload))
-        GTEST_SKIP() << "libfiu's POSIX wrappers are missing (Debian package fiu-utils)";
+    if (const std::string missing = hardentest::fiuMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
     auto none = [](const fs::path&) {};
     const std::vector<Case> cases = {
         {"no space for the journal files", none, none, "enospc-writes", "No space left on device",
