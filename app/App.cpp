@@ -110,12 +110,7 @@ std::optional<int> App::iterate() {
         return m_driver->run(m_script);
     if (m_quitRequested)
         return 0;
-    const unsigned now = SDL_GetTicks();
     m_world->frame();
-    // Without vsync from a renderer, keep the loop near 60 frames a second.
-    const unsigned spent = SDL_GetTicks() - now;
-    if (spent < 16)
-        SDL_Delay(16 - spent);
     return std::nullopt;
 }
 
@@ -169,6 +164,7 @@ int runMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (auto status = app.init())
         return *status;
     for (;;) {
+        const unsigned start = SDL_GetTicks();
         SDL_Event e;
         while (app.windowed() && SDL_PollEvent(&e))
             app.event(e);
@@ -176,6 +172,11 @@ int runMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             app.quit();
             return *status;
         }
+        // Without vsync from a renderer, keep the loop near 60 frames a second. (A page's
+        // loop is paced by the browser's animation frame instead.)
+        const unsigned spent = SDL_GetTicks() - start;
+        if (spent < 16)
+            SDL_Delay(16 - spent);
     }
 }
 

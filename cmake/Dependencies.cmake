@@ -1,4 +1,9 @@
-# System libraries, all Debian packages (scripts/packages.txt names them).
+# System libraries, all Debian packages (scripts/packages.txt names them). The browser build
+# takes the same libraries built from Debian's sources for it (cmake/WebDependencies.cmake).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)

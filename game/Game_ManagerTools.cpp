@@ -150,7 +150,7 @@ engine::Routine Game_Manager::ShaderColor() {
 }
 
 void Game_Manager::drillAt(engine::GameObject& fake) {
-    if (std::ranges::any_of(m_drilled, [&](auto& d) { return d == &fake; }))
+    if (std::any_of(m_drilled.begin(), m_drilled.end(), [&](auto& d) { return d == &fake; }))
         return;
     m_drilled.emplace_back(fake);
     startCoroutine(newBoltFunComp(fake));

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing. As root it runs
-# apt-get (update once, then install); otherwise it names the missing packages and fails.
+# Installs the Debian packages of scripts/packages.txt that are missing (with "web", those of
+# scripts/packages-web.txt, the browser build's). As root it runs apt-get (update once, then
+# install); otherwise it names the missing packages and fails.
+#   scripts/setup.sh [web]
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(sed -e 's/#.*//' "$here/packages.txt" | tr -s ' \t' '\n' | sed '/^$/d')
+list="$here/packages.txt"
+[[ "${1:-}" == web ]] && list="$here/packages-web.txt"
+mapfile -t wanted < <(sed -e 's/#.*//' "$list" | tr -s ' \t' '\n' | sed '/^$/d')
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "setup: this is not a Debian system; install these packages by hand:" >&2
@@ -12,10 +16,14 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
     exit 1
 fi
 
+# Names that an installed package provides count as installed (npm comes with some nodejs).
+mapfile -t provided < <(dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null |
+    sed -n 's/^ii *|//p' | tr ',' '\n' | sed -e 's/(.*)//' -e 's/ //g' | sed '/^$/d' | sort -u)
 missing=()
 for package in "${wanted[@]}"; do
     status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
-    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+    [[ "$status" == "install ok installed" ]] && continue
+    printf '%s\n' "${provided[@]}" | grep -qxF "$package" || missing+=("$package")
 done
 
 if ((${#missing[@]} == 0)); then

@@ -1,5 +1,7 @@
 #include "engine/app/ScriptParser.h"
 
+#include "engine/core/CharConv.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -28,7 +30,7 @@ std::string_view firstWord(std::string_view line, std::string_view& rest) {
 
 std::optional<double> number(std::string_view s) {
     double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [end, ec] = fromChars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
         return std::nullopt;
     return v;

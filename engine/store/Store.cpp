@@ -1,5 +1,6 @@
 #include "engine/store/Store.h"
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 #include "engine/store/StoreStatements.h"
 
@@ -160,7 +161,7 @@ std::vector<std::pair<std::string, std::string>> Store::all() const {
 
 std::string Store::formatFloat(double value) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, float(value));
+    auto [end, ec] = toChars(buf, buf + sizeof buf, float(value));
     return ec == std::errc() ? std::string(buf, end) : std::to_string(value);
 }
 

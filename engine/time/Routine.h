@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/time/Coroutine.h"
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>

@@ -1,4 +1,5 @@
 #include "engine/ui/RichText.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/Hex.h"
 
 #include <charconv>
@@ -89,7 +90,7 @@ bool applyTag(std::string_view tag, std::vector<std::pair<Tag, Style>>& stack) {
     if (tag.starts_with("size=")) {
         std::string_view v = tag.substr(5);
         float n = 0;
-        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+        auto [end, ec] = fromChars(v.data(), v.data() + v.size(), n);
         if (ec != std::errc() || n <= 0 || n > 1000)
             return false;
         std::string_view rest(end, size_t(v.data() + v.size() - end));

@@ -1,0 +1,62 @@
+// main() of the page. The page (pre.js) has loaded the data folder from IndexedDB and turned
+// the address's parameters into the command line. A script runs at once on the manual clock
+// as it does on the desktop; otherwise the browser's animation frame drives the game.
+
+#include "app/App.h"
+#include "engine/web/StoreFlush.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <iostream>
+#include <memory>
+
+namespace {
+
+/// Hands the exit status to the page, which reports it once the files are written back.
+void finish(int status) {
+    engine::web::endFrame();
+    EM_ASM({ Module.tarveloFinish($0); }, status);
+}
+
+void frame(void* user) {
+    auto& game = *static_cast<app::App*>(user);
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        game.event(e);
+    if (auto status = game.iterate()) {
+        emscripten_cancel_main_loop();
+        game.quit();
+        finish(*status);
+        return;
+    }
+    engine::web::endFrame();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::web::flushAfterCommits();
+    app::ParsedCommandLine parsed =
+        app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::cerr << "tarvelo: " << parsed.error << "\n" << app::usage() << std::endl;
+        finish(2);
+        return 2;
+    }
+    auto game = std::make_unique<app::App>(parsed.options, std::cout, std::cerr);
+    if (auto status = game->init()) {
+        finish(*status);
+        return *status;
+    }
+    if (!game->windowed()) {
+        const int status = game->iterate().value_or(0);
+        game->quit();
+        std::cout.flush();
+        finish(status);
+        return status;
+    }
+    // The game lives as long as the page: main() returns and the browser calls frame().
+    emscripten_set_main_loop_arg(frame, game.release(), 0, false);
+    return 0;
+}

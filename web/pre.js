@@ -1,0 +1,99 @@
+// The page's side of the game, run before main(): the command line from the address, the
+// data folder on IndexedDB, and the run's output and exit status where a test can read them
+// (window.tarvelo).
+//   ?script=FILE  runs FILE (served beside the page) headless on the manual clock
+//   ?seed=N ?fps=N as on the desktop command line
+// A test may instead set window.tarvelo = {script: "..."} before the page loads.
+var tarvelo = (globalThis.tarvelo = globalThis.tarvelo || {});
+tarvelo.out = [];
+tarvelo.err = [];
+tarvelo.status = null;
+tarvelo.flushes = []; // [ms from the first commit to the files being written back]
+tarvelo.readFile = (name) => FS.readFile(name);
+
+Module.canvas = document.getElementById('canvas');
+Module.print = (text) => {
+  tarvelo.out.push(text);
+  console.log(text);
+};
+Module.printErr = (text) => {
+  tarvelo.err.push(text);
+  console.warn(text);
+};
+Module.setStatus = (text) => {
+  const status = document.getElementById('status');
+  if (status) status.textContent = text;
+};
+Module.monitorRunDependencies = () => {};
+Module.onRuntimeInitialized = () => Module.setStatus('');
+
+const params = new URLSearchParams(location.search);
+const dataDir = '/data';
+const scriptFile = '/script.txt';
+Module.arguments = ['--data-dir', dataDir];
+for (const name of ['seed', 'fps']) {
+  if (params.has(name)) Module.arguments.push('--' + name, params.get(name));
+}
+const scriptUrl = params.get('script');
+if (scriptUrl !== null || typeof tarvelo.script === 'string') {
+  Module.arguments.push('--headless', '--script', scriptFile);
+}
+
+// The data folder: loaded before main(), written back after frames with commits.
+Module.tarveloFiles = {
+  dirtySince: performance.now(), // the device identifier may be new
+  busy: false,
+  idleWaiters: [],
+  markDirty() {
+    if (this.dirtySince === null) this.dirtySince = performance.now();
+  },
+  flush() {
+    if (this.dirtySince === null || this.busy) return;
+    const since = this.dirtySince;
+    this.dirtySince = null;
+    this.busy = true;
+    FS.syncfs(false, (err) => {
+      this.busy = false;
+      if (err) Module.printErr('[error] Settings store: writing the data folder back failed: ' + err);
+      tarvelo.flushes.push(performance.now() - since);
+      if (this.dirtySince !== null) return this.flush();
+      this.idleWaiters.splice(0).forEach((resolve) => resolve());
+    });
+  },
+  whenIdle() {
+    if (this.dirtySince === null && !this.busy) return Promise.resolve();
+    this.flush();
+    return new Promise((resolve) => this.idleWaiters.push(resolve));
+  },
+};
+Module.tarveloFinish = (status) => {
+  Module.tarveloFiles.whenIdle().then(() => {
+    tarvelo.status = status;
+  });
+};
+// A tab going away writes back at once what the last frame committed.
+addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'hidden' && Module.tarveloFiles) Module.tarveloFiles.flush();
+});
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(() => {
+  FS.mkdir(dataDir);
+  FS.mount(IDBFS, {}, dataDir);
+  addRunDependency('tarvelo-data');
+  FS.syncfs(true, (err) => {
+    if (err) Module.printErr('[error] Settings store: the saved data folder could not be read: ' + err);
+    removeRunDependency('tarvelo-data');
+  });
+  if (typeof tarvelo.script === 'string') {
+    FS.writeFile(scriptFile, tarvelo.script);
+  } else if (scriptUrl !== null) {
+    // An unreadable script leaves no file: the game reports it with status 2.
+    addRunDependency('tarvelo-script');
+    fetch(scriptUrl, { cache: 'no-store' })
+      .then((r) => (r.ok ? r.text() : Promise.reject(new Error('HTTP ' + r.status))))
+      .then((text) => FS.writeFile(scriptFile, text))
+      .catch((e) => Module.printErr('tarvelo: cannot fetch the script ' + scriptUrl + ': ' + e.message))
+      .finally(() => removeRunDependency('tarvelo-script'));
+  }
+});
