@@ -10,6 +10,7 @@
 #include "ads/LevelsAdsHandler.h"
 #include "ads/NativeAdsController.h"
 #include "ads/NativeAdsManager.h"
+#include "ads/PauseOnShow.h"
 #include "content/ScreenKit.h"
 #include "engine/app/AppInfo.h"
 #include "engine/app/Config.h"
@@ -92,36 +93,50 @@ struct PanelLayout {
     const char* gaString;
 };
 
+// The promo window of a full-screen kind: a backdrop over the whole screen that takes
+// every touch, and slows the game and pauses its sound while shown, as an ad over it would.
+GameObject& fullScreenWindow(World& w, GameObject& root) {
+    auto& backdrop = box(w, "PromoWindow", &root, {540, 960}, {1080, 1920}, {0, 0, 0, 0.6f});
+    backdrop.rounded = false;
+    GameObject& window = backdrop.gameObject();
+    window.add<PauseOnShow>();
+    window.setActive(false);
+    return window;
+}
+
 // One in-house panel: its promo window holds the picture, the install button (PlayBtn),
-// for the full-screen kinds a second store button (OkBtn) and a close button.
+// for the full-screen kinds a second store button (OkBtn) and a close button on a card.
 CrossPromoController& panel(World& w, GameObject& parent, const PanelLayout& l) {
     auto& root = canvasObject(w, l.name, &parent, l.order);
     auto& promo = root.add<CrossPromoController>();
     promo.inHouse = l.kind;
     promo.GAString = l.gaString;
-    auto& window = box(w, "PromoWindow", &root, l.centre, l.size, kPaper).gameObject();
-    promo.PromoWindow = window;
     float h = l.size.y;
     bool tall = h > 600;
+    // The full-screen kinds show on a card over their backdrop window.
+    GameObject& card =
+        tall ? box(w, "Card", &fullScreenWindow(w, root), l.centre, l.size, kPaper).gameObject()
+             : box(w, "PromoWindow", &root, l.centre, l.size, kPaper).gameObject();
+    promo.PromoWindow = tall ? *card.parentObject() : card;
     Vec2 pic = tall ? Vec2{l.size.x - 80, h * 0.55f} : Vec2{h - 24, h - 24};
     Vec2 picCentre = tall ? Vec2{l.centre.x, l.centre.y - h * 0.12f}
                           : Vec2{l.centre.x - l.size.x / 2 + pic.x / 2 + 12, l.centre.y};
-    auto& image = box(w, "PromoImage", &window, picCentre, pic, kWhite);
+    auto& image = box(w, "PromoImage", &card, picCentre, pic, kWhite);
     image.preserveAspect = true;
     promo.PromoImage = image;
     Vec2 play = tall ? Vec2{l.centre.x, l.centre.y + h * 0.3f}
                      : Vec2{l.centre.x + l.size.x / 2 - 150, l.centre.y};
-    promo.PlayBtn = button(w, "PlayBtn", window, play, {260, tall ? 130.f : h * 0.6f}, "Install");
+    promo.PlayBtn = button(w, "PlayBtn", card, play, {260, tall ? 130.f : h * 0.6f}, "Install");
     if (tall) {
-        promo.OkBtn = button(w, "OkBtn", window, {l.centre.x, l.centre.y + h * 0.42f}, {420, 100},
+        promo.OkBtn = button(w, "OkBtn", card, {l.centre.x, l.centre.y + h * 0.42f}, {420, 100},
                              "Open store");
         auto& title =
-            label(w, window, "", {l.centre.x, l.centre.y - h * 0.44f}, {l.size.x - 60, 90}, 56);
+            label(w, card, "", {l.centre.x, l.centre.y - h * 0.44f}, {l.size.x - 60, 90}, 56);
         promo.AppName = title;
     }
     if (l.closable) {
         engine::Ref<CrossPromoController> self(promo);
-        button(w, std::string(l.name) + " Close", window,
+        button(w, std::string(l.name) + " Close", card,
                {l.centre.x + l.size.x / 2 - 60, l.centre.y - l.size.y / 2 + 60}, {90, 90}, "X",
                [self] {
                    if (auto* p = self.getOrNull())

@@ -49,9 +49,18 @@ void AudioSystem::setGlobalVolume(float v) {
 
 void AudioSystem::setPaused(bool paused) {
     m_paused = paused;
+    applyPause();
+}
+
+void AudioSystem::suspendChanged(bool suspended) {
+    m_suspended = suspended;
+    applyPause();
+}
+
+void AudioSystem::applyPause() {
     if (!m_open)
         return;
-    if (paused)
+    if (silenced())
         Mix_Pause(-1);
     else
         Mix_Resume(-1);
@@ -111,7 +120,7 @@ AudioSystem::Voice AudioSystem::start(const std::shared_ptr<AudioClip>& clip, bo
     if (ch < 0 || ch >= int(m_tokens.size()))
         return {};
     Mix_Volume(ch, int(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
-    if (m_paused)
+    if (silenced())
         Mix_Pause(ch);
     m_tokens[size_t(ch)] = m_nextToken++;
     return {ch, m_tokens[size_t(ch)]};

@@ -25,8 +25,12 @@ public:
     /// 0 silences everything, 1 is full; clamped.
     void setGlobalVolume(float v);
     float globalVolume() const { return m_volume; }
+    /// The game's global pause; the mixer is also held while the game is suspended.
     void setPaused(bool paused);
     bool paused() const { return m_paused; }
+    /// Whether the mixer is held now: the global pause or a suspended game.
+    bool silenced() const { return m_paused || m_suspended; }
+    void suspendChanged(bool suspended) override;
 
     // Voices, for AudioSource. A voice is a mixer channel plus a token, so a channel given
     // to another sound since is left alone.
@@ -44,6 +48,7 @@ public:
 private:
     Mix_Chunk* chunk(const std::shared_ptr<AudioClip>& clip);
     bool owns(Voice v) const;
+    void applyPause();
 
     struct Cached {
         std::weak_ptr<AudioClip> clip;
@@ -55,6 +60,7 @@ private:
     bool m_sdl = false;
     float m_volume = 1;
     bool m_paused = false;
+    bool m_suspended = false;
     std::unordered_map<const AudioClip*, Cached> m_chunks;
     std::vector<uint64_t> m_tokens;
     uint64_t m_nextToken = 1;

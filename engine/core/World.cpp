@@ -404,11 +404,22 @@ void World::frame() {
     ++m_time.frameCount;
     m_time.unscaledDeltaTime = float(realDt);
     m_time.unscaledTime += realDt;
-    double gameDt = std::min(realDt, double(Time::kMaximumDeltaTime)) * m_time.timeScale;
+    double gameDt =
+        m_suspended ? 0.0 : std::min(realDt, double(Time::kMaximumDeltaTime)) * m_time.timeScale;
     m_time.time += gameDt;
 
     for (auto& s : m_subsystems)
         s->beginFrame();
+    if (m_suspended) {
+        // Covered from this frame on (a view opened in beginFrame): its time never passed.
+        m_time.time -= gameDt;
+        m_time.deltaTime = 0;
+        for (auto& s : m_subsystems)
+            s->endFrame();
+        for (auto& s : m_subsystems)
+            s->render();
+        return;
+    }
 
     m_fixedAccumulator += gameDt;
     const double fixedDt = m_time.fixedDeltaTime;
@@ -437,6 +448,14 @@ void World::frame() {
         s->endFrame();
     for (auto& s : m_subsystems)
         s->render();
+}
+
+void World::setSuspended(bool suspended) {
+    if (suspended == m_suspended)
+        return;
+    m_suspended = suspended;
+    for (auto& s : m_subsystems)
+        s->suspendChanged(suspended);
 }
 
 void World::setFocus(bool focused) {

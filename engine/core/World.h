@@ -36,6 +36,8 @@ public:
     virtual void endFrame() {}
     virtual void render() {}
     virtual void focusChanged(bool) {}
+    /// The game was suspended (true) or resumed (false): see World::setSuspended.
+    virtual void suspendChanged(bool) {}
     virtual void sceneUnloading() {}
 };
 
@@ -116,6 +118,12 @@ public:
     void frame();
     void setFocus(bool focused);
     bool focused() const { return m_focused; }
+    /// Suspends the game the way a phone suspends an app that a full-screen view covers: no
+    /// game time passes and no component hook, routine, tween, delayed call, physics step,
+    /// destruction or scene switch runs. The subsystems (input, UI, the covering view, render,
+    /// audio, web requests) go on, and real time passes.
+    void setSuspended(bool suspended);
+    bool suspended() const { return m_suspended; }
 
     /// Logs an exception that escaped a hook, routine or callback; the caller goes on.
     void reportException(const Component& where, std::string_view what, std::string_view text);
@@ -178,6 +186,7 @@ private:
     double m_fixedAccumulator = 0;
     bool m_firstFrame = true;
     bool m_focused = true;
+    bool m_suspended = false;
     bool m_registryDirty = false;
 };
 

@@ -71,7 +71,8 @@ void AdViews::openFullscreen(bool rewarded, std::function<void()> onClose,
                              std::function<void()> onClick) {
     closeFullscreen();
     auto& root = canvas(m_world, kFullscreenName, kSortingOrder);
-    // The backdrop catches every touch, so the game underneath gets none.
+    // The backdrop takes every touch: the UI owns it, so neither the buttons nor the board
+    // underneath get it.
     box(m_world, root, "Backdrop", {540, 960}, {1080, 1920}, {0.05f, 0.05f, 0.08f, 0.97f});
     auto& creative = button(m_world, root, "Creative", rewarded ? "Test rewarded ad" : "Test ad",
                             {540, 960}, {900, 1200}, std::move(onClick));

@@ -230,7 +230,9 @@ void MediationSdk::advanceFullscreen() {
         m_views->openFullscreen(
             fs.format == AdFormat::Rewarded, [this] { closeFullscreenAd(); },
             [this] { clickFullscreenAd(); });
+        // Covered as on a phone: the app loses focus, then stands still until the close.
         m_world.setFocus(false);
+        m_world.setSuspended(true);
         ev.onAdDisplayed.raise(guard, fs.unit, ai);
         ev.onAdRevenuePaid.raise(guard, fs.unit, ai);
     }
@@ -249,6 +251,7 @@ void MediationSdk::advanceFullscreen() {
     std::string unit = m_fullscreen->unit;
     m_fullscreen.reset();
     m_views->closeFullscreen();
+    m_world.setSuspended(false);
     m_world.setFocus(true);
     ev.onAdHidden.raise(guard, unit, ai);
 }

@@ -34,8 +34,8 @@ struct MediationSettings {
 
 /// The ad mediation SDK the game links against, over a simulated network. Loads complete
 /// or fail after a latency in real time; a shown full-screen ad is an overlay that takes
-/// the app's focus until it is closed. Every event is queued and delivered on the main
-/// thread at the start of a frame.
+/// the app's focus and suspends the game (World::setSuspended) until it is closed. Every event is
+/// queued and delivered on the main thread at the start of a frame.
 class MediationSdk final : public engine::Subsystem {
     // First, since the events below keep a reference to it.
     std::vector<std::string> m_registrations;

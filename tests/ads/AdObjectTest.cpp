@@ -59,6 +59,28 @@ TEST_F(AdObject, CarriesTheAdComponentsWithFivePanelsAndSurvivesSceneLoads) {
     EXPECT_TRUE(AddIds::loaded());
 }
 
+// The app-open ad and the in-house interstitial cover the screen as an SDK ad does: every
+// touch is theirs and the game slows to a creep until they close.
+TEST_F(AdObject, FullScreenInHousePanelsTakeEveryTouchAndHoldTheGame) {
+    auto& ui = world->addSubsystem(std::make_unique<UiSystem>(*world));
+    buildSplash();
+    const Vec2 corners[] = {{5, 5}, {1075, 5}, {5, 1915}, {1075, 1915}};
+    for (auto s : {Slot::Big, Slot::InHouseAd}) {
+        SCOPED_TRACE(int(s));
+        CrossPromoController* p = IH_AdsManager::slot(s);
+        p->Apps = {AppItem{"Other Game", "", "com.example.other"}};
+        world->time().timeScale = 1;
+        IH_AdsManager::show(s);
+        ASSERT_TRUE(shown(s));
+        EXPECT_FLOAT_EQ(world->time().timeScale, 0.0001f);
+        for (Vec2 c : corners)
+            EXPECT_TRUE(ui.ownsTouch(c)) << c.x << "," << c.y;
+        p->HideInhouseAd();
+        EXPECT_EQ(world->time().timeScale, 1);
+        EXPECT_FALSE(ui.ownsTouch(corners[0]));
+    }
+}
+
 TEST_F(AdObject, InstallsTheAdNetworkFromTheConfigWhenTheWorldHasNone) {
     world = std::make_unique<World>(std::make_unique<ManualClock>());
     world->log().setEcho(false);

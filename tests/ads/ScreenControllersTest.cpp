@@ -47,6 +47,13 @@ TEST_F(Controllers, PauseOnShowRemembersTheTimeScaleAndCreepsInsteadOfStopping) 
         EXPECT_FLOAT_EQ(world->time().timeScale, before);
         EXPECT_FALSE(audio.paused());
     }
+    // The pause button under an in-house ad stops the game; the ad closing keeps it stopped.
+    world->time().timeScale = 1;
+    auto& panel = screen<PauseOnShow>();
+    panel.setActive(true);
+    world->time().timeScale = 0;
+    panel.setActive(false);
+    EXPECT_EQ(world->time().timeScale, 0);
 }
 
 TEST_F(Controllers, HideBannerHidesBothAndBringsBackTheConfiguredOne) {

@@ -1,10 +1,12 @@
 #include "support/TestWorld.h"
 
+#include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
 
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -129,6 +131,96 @@ TEST_F(TimeTest, TimeScaleZeroHoldsGameTimeOnly) {
     EXPECT_EQ(gameWoke.size(), 1u);
     EXPECT_EQ(h.calls, std::vector<std::string>{"Later"});
     EXPECT_NEAR(mover.transform().position().x, 10, 1e-4);
+}
+
+/// Counts its frame hooks.
+struct Ticker final : Component {
+    using Component::Component;
+    int updates = 0, fixedUpdates = 0;
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++fixedUpdates; }
+};
+
+/// A subsystem that counts its frames and can suspend the world from its beginFrame, as a
+/// full-screen view opening does.
+struct Cover final : Subsystem {
+    explicit Cover(World& w) : world(w) {}
+    World& world;
+    bool coverNext = false;
+    int frames = 0;
+    std::vector<bool> told;
+    void beginFrame() override {
+        ++frames;
+        if (std::exchange(coverNext, false))
+            world.setSuspended(true);
+    }
+    void suspendChanged(bool s) override { told.push_back(s); }
+};
+
+TEST_F(TimeTest, ASuspendedWorldHoldsGameTimeAndEveryHookWhileSubsystemsRun) {
+    auto& cover = world->addSubsystem(std::make_unique<Cover>(*world));
+    world->registerScene("Other", [](World& w) { w.createObject("other"); });
+    std::vector<int64_t> gameWoke, realWoke;
+    auto& h = host();
+    auto& ticker = world->createObject("ticker").add<Ticker>();
+    h.addInvoke("Later", [&] { h.calls.push_back("Later"); });
+    auto& mover = world->createObject("mover");
+    auto& spinner = world->createObject("spinner");
+    h.onStart = [&](Host& self) {
+        self.startCoroutine(waitThen(1, false, gameWoke, world->time()));
+        self.startCoroutine(waitThen(1, true, realWoke, world->time()));
+        self.invoke("Later", 0.5f);
+        tween::moveX(mover, 10, 1);
+        tween::moveX(spinner, 10, 1).setIgnoreTimeScale();
+    };
+    step();
+    cover.coverNext = true;
+    const double gameAt = world->time().time;
+    const double realAt = world->time().unscaledTime;
+    const int updates = ticker.updates, fixed = ticker.fixedUpdates;
+    step();
+    ASSERT_TRUE(world->suspended());
+    EXPECT_EQ(world->time().time, gameAt) << "the frame the cover opened in adds no game time";
+
+    auto& doomed = world->createObject("doomed");
+    world->destroy(doomed);
+    run(3);
+    EXPECT_EQ(world->time().time, gameAt);
+    EXPECT_NEAR(world->time().unscaledTime, realAt + 3 + 1.0 / 60, 1e-9);
+    EXPECT_EQ(cover.frames, 2 + 1 + 180) << "subsystems run every frame";
+    EXPECT_EQ(ticker.updates, updates);
+    EXPECT_EQ(ticker.fixedUpdates, fixed);
+    EXPECT_TRUE(gameWoke.empty());
+    EXPECT_TRUE(realWoke.empty());
+    EXPECT_TRUE(h.calls.empty());
+    EXPECT_EQ(mover.transform().position().x, spinner.transform().position().x)
+        << "time-scale-free tweens hold too";
+    EXPECT_NE(world->find("doomed"), nullptr);
+
+    // Resumed, everything goes on where it was.
+    world->setSuspended(false);
+    EXPECT_EQ(cover.told, (std::vector<bool>{true, false}));
+    step();
+    EXPECT_EQ(realWoke.size(), 1u) << "its real second has long passed";
+    EXPECT_EQ(world->find("doomed"), nullptr);
+    EXPECT_GT(ticker.updates, updates);
+    run(0.45);
+    EXPECT_TRUE(h.calls.empty());
+    run(0.1);
+    EXPECT_EQ(h.calls, std::vector<std::string>{"Later"});
+    run(0.5);
+    EXPECT_EQ(gameWoke.size(), 1u);
+    EXPECT_NEAR(mover.transform().position().x, 10, 1e-4);
+
+    // A scene load asked for under the cover happens once it is gone.
+    const std::string scene = world->activeScene().name();
+    world->setSuspended(true);
+    world->loadScene("Other");
+    run(1);
+    EXPECT_EQ(world->activeScene().name(), scene);
+    world->setSuspended(false);
+    step();
+    EXPECT_EQ(world->activeScene().name(), "Other");
 }
 
 TEST_F(TimeTest, StoppedRoutinesNeverResume) {

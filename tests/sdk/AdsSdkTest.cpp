@@ -20,7 +20,13 @@ const std::string kKey(86, 'K');
 struct FocusProbe final : Component {
     using Component::Component;
     std::vector<bool> seen;
-    void OnApplicationFocus(bool f) override { seen.push_back(f); }
+    std::vector<bool> suspendedThen;
+    int updates = 0;
+    void Update() override { ++updates; }
+    void OnApplicationFocus(bool f) override {
+        seen.push_back(f);
+        suspendedThen.push_back(world().suspended());
+    }
 };
 
 class AdsSdk : public enginetest::TestWorld {
@@ -146,7 +152,12 @@ TEST_F(AdsSdk, FullScreenAdTakesFocusCountsDownRewardsAndCloses) {
     GameObject* close = overlay->findChild(AdViews::kCloseName);
     ASSERT_NE(close, nullptr);
 
+    EXPECT_TRUE(world->suspended()) << "the game stands still under the ad";
+    const int updates = probe.updates;
+    const double gameTime = world->time().time;
     run(4.5);
+    EXPECT_EQ(probe.updates, updates);
+    EXPECT_EQ(world->time().time, gameTime);
     EXPECT_EQ(overlay->findChild("Countdown")->get<Text>()->text, "1");
     EXPECT_FALSE(close->activeSelf());
     EXPECT_FALSE(sdk->closeFullscreenAd()) << "closing waits for the countdown";
@@ -157,7 +168,10 @@ TEST_F(AdsSdk, FullScreenAdTakesFocusCountsDownRewardsAndCloses) {
     step();
     EXPECT_EQ(events, (std::vector<std::string>{"displayed", "revenue", "reward", "hidden"}));
     EXPECT_EQ(probe.seen, (std::vector<bool>{false, true}));
+    EXPECT_EQ(probe.suspendedThen, (std::vector<bool>{false, false}))
+        << "focus handlers run in a running game";
     EXPECT_TRUE(world->focused());
+    EXPECT_FALSE(world->suspended());
     EXPECT_FALSE(sdk->fullscreenShowing());
     step();
     EXPECT_EQ(sdk->views().fullscreen(), nullptr);
