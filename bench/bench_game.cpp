@@ -231,10 +231,9 @@ struct Run {
 
 /// The shipped config with every web host on a port where nothing listens: requests fail at
 /// once, and no service double (with its own start and stop) weighs on the timing.
-std::string offlineConfig() {
+std::string offlineConfig(const std::string& refused) {
     nlohmann::json config;
     std::ifstream(fs::path(TARVELO_SOURCE_DIR) / "config" / "tarvelo.json") >> config;
-    const std::string refused = devserver::DevServer::refusedUrl();
     for (const char* key :
          {"CrossPromoUrl", "AnalyticsCollector", "AddressEchoUrl", "GeolocationUrl", "StoreHost"})
         config[key] = refused;
@@ -304,7 +303,8 @@ void check(benchmark::State& state, const Run& run, int worst = 0) {
 void BM_Startup(benchmark::State& state) {
     const bool toMenu = state.range(0) == 1;
     const std::string data = scratch("startup").string();
-    const std::string config = offlineConfig();
+    const devserver::RefusedPort refused;
+    const std::string config = offlineConfig(refused.url());
     const std::string script = toMenu ? "wait " + std::to_string(int(content::kSplashTime) + 1) +
                                             "\nexpect-scene " + content::kMainMenuScene + "\n"
                                       : "quit\n";

@@ -197,7 +197,8 @@ TEST_F(HttpClientTest, HostsUnderInvalidFailAtOnceWithoutALookup) {
 }
 
 TEST_F(HttpClientTest, RefusedConnectionReportsTransportError) {
-    // A port bound and closed again without listen() refuses connections.
+    // A port bound without listen() refuses connections; the socket stays open until the
+    // request is over, so that nothing else on the machine can take the port meanwhile.
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -205,10 +206,10 @@ TEST_F(HttpClientTest, RefusedConnectionReportsTransportError) {
     socklen_t len = sizeof addr;
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
     int port = ntohs(addr.sin_port);
     auto r = client->get("http://127.0.0.1:" + std::to_string(port) + "/");
     finish(r);
+    ::close(fd);
     EXPECT_FALSE(r->ok());
     EXPECT_EQ(r->status(), 0);
     EXPECT_NE(r->error().find("onnect"), std::string::npos) << r->error();

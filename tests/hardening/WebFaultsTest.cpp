@@ -76,7 +76,7 @@ protected:
 } // namespace
 
 TEST_F(WebFaults, EachFaultEndsByTheTimeoutWithOneLineAndChangesNothing) {
-    const std::string refused = devserver::DevServer::refusedUrl();
+    const std::string refused = server->refusedUrl();
     for (const FaultCase& c : kFaults) {
         SCOPED_TRACE(c.name);
         world->log().clear();

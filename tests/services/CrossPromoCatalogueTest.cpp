@@ -253,8 +253,7 @@ TEST_F(Catalogue, FailedDescriptorRequestChangesNothing) {
         if (k.fault == Fault::Hang)
             EXPECT_GE(world->time().frameCount - frame0, 55);
     }
-    auto& refused =
-        makePromoPanel(*world, InHouse::Native, devserver::DevServer::refusedUrl() + "/d");
+    auto& refused = makePromoPanel(*world, InHouse::Native, server->refusedUrl() + "/d");
     settle();
     EXPECT_TRUE(refused.Apps.empty());
 }

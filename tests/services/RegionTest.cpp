@@ -71,8 +71,8 @@ TEST_F(Region, BadRepliesKeepTheStoredValue) {
         const char* line;
     };
     const Case cases[] = {
-        {"echo refused", [&] { config->set("AddressEchoUrl", devserver::DevServer::refusedUrl()); },
-         0, "Region: address echo failed"},
+        {"echo refused", [&] { config->set("AddressEchoUrl", server->refusedUrl()); }, 0,
+         "Region: address echo failed"},
         {"echo error status", [&] { server->fail("/ip", Fault::ErrorStatus, 503); }, 1,
          "Region: address echo failed (HTTP error 503)"},
         {"echo empty", [&] { server->setAddress(""); }, 1, "answered no address"},

@@ -50,7 +50,7 @@ TEST(Devserver, ServesEveryEndpointAndMisbehavesOnRequest) {
     server->fail("/ip", Fault::None);
     EXPECT_EQ(server->requests("/ip"), 5);
 
-    httplib::Client refused(devserver::DevServer::refusedUrl());
+    httplib::Client refused(server->refusedUrl());
     refused.set_connection_timeout(1, 0);
     EXPECT_FALSE(refused.Get("/"));
 }

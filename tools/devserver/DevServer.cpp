@@ -2,11 +2,6 @@
 
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace devserver {
 
 void installRoutes(DevServer& self, httplib::Server& server);
@@ -37,19 +32,6 @@ DevServer::~DevServer() {
 
 std::string DevServer::pictureUrl(const std::string& id) const {
     return m_base + "/crosspromo/pictures/" + id + ".png";
-}
-
-std::string DevServer::refusedUrl() {
-    // Bound and closed again without listen(): the kernel refuses connections to it.
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
 }
 
 void DevServer::setApps(std::vector<PromoApp> apps) {

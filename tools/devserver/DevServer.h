@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/devserver/RefusedPort.h"
+
 #include <nlohmann/json.hpp>
 
 #include <condition_variable>
@@ -58,8 +60,8 @@ public:
     std::string geolocationUrl() const { return m_base + "/geo"; }
     std::string collectorUrl() const { return m_base; }
     std::string storeUrl() const { return m_base; }
-    /// An address on this machine where nothing listens.
-    static std::string refusedUrl();
+    /// An address on this machine where nothing listens, kept so while the server lives.
+    const std::string& refusedUrl() const { return m_refused.url(); }
 
     /// The apps the descriptor lists (three sample apps by default).
     void setApps(std::vector<PromoApp> apps);
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     std::string m_base;
+    RefusedPort m_refused;
     mutable std::mutex m_mutex;
     std::condition_variable m_release;
     bool m_stopping = false;
