@@ -141,22 +141,18 @@ Store::Batch& Store::Batch::setString(std::string_view key, std::string_view val
 }
 
 std::vector<std::pair<std::string, std::string>> Store::all() const {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (Statement::Row row(m_stmts->all); row.has(); row.next()) {
-        std::string value;
-        switch (row.type()) {
-        case kTypeInt:
-            value = std::to_string(row.intValue());
-            break;
-        case kTypeFloat:
-            value = formatFloat(row.doubleValue());
-            break;
-        default:
-            value = row.text();
-        }
-        out.emplace_back(row.key(), std::move(value));
+    std::map<std::string, std::string> out;
+    auto text = [](int type, int i, double d, std::string t) {
+        return type == kTypeInt ? std::to_string(i) : type == kTypeFloat ? formatFloat(d) : t;
+    };
+    for (Statement::Row row(m_stmts->all); row.has(); row.next())
+        out[row.key()] = text(row.type(), row.intValue(), row.doubleValue(), row.text());
+    // What the disk refused is still this run's value.
+    for (const std::string& key : m_unsaved) {
+        const Cached& c = m_cache.find(key)->second;
+        out[key] = text(c.type, c.intValue, c.doubleValue, c.text);
     }
-    return out;
+    return {out.begin(), out.end()};
 }
 
 std::string Store::formatFloat(double value) {

@@ -97,8 +97,11 @@ private:
         double doubleValue = 0;
         std::string text;
     };
+    /// A file that is not corrupt but cannot be written: read-only, else (when mayCopy) a
+    /// copy in memory of what it holds, else an empty store in memory.
     static std::unique_ptr<Store> openUnwritable(const std::filesystem::path& file, Log& log,
-                                                 const std::string& why, int busyTimeoutMs);
+                                                 const std::string& why, bool mayCopy,
+                                                 int busyTimeoutMs);
     static std::string formatFloat(double value);
     const Cached& lookup(std::string_view key) const;
     int upsert(std::string_view key, const Cached& value);

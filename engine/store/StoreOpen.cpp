@@ -59,8 +59,10 @@ Opened tryOpen(const std::string& name, bool wal, int busyTimeoutMs = 0) {
     // A second copy of the game may hold the file for a moment.
     sqlite3_busy_timeout(o.db, busyTimeoutMs);
     int rc = SQLITE_OK;
+    // A refused journal is the file system's doing (no shared memory there), not the file's.
     if (wal && pragma(o.db, "PRAGMA journal_mode=WAL", rc) != "wal")
-        return fail(rc, rc == SQLITE_OK ? "WAL journal refused" : sqlite3_errmsg(o.db));
+        return fail(rc == SQLITE_OK ? SQLITE_CANTOPEN : rc,
+                    rc == SQLITE_OK ? "WAL journal refused" : sqlite3_errmsg(o.db));
     if ((rc = exec(o.db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK ||
         (rc = exec(o.db, kSchema)) != SQLITE_OK)
         return fail(rc, sqlite3_errmsg(o.db));
@@ -194,12 +196,12 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& file, Log& log, 
                       "); opened read-only, changes of this run are not kept");
         return std::make_unique<Store>(Key{}, o.db, file, log);
     }
-    if (busy(o.rc)) {
-        log.error(what + " is in use (" + o.error + "); settings of this run stay in memory");
-        return openMemory(log);
-    }
+    // Another copy of the game holds the file: read it if it lets us, never around its locks.
+    if (busy(o.rc))
+        return openUnwritable(file, log, "it is in use by another process: " + o.error, false,
+                              busyTimeoutMs);
     if (!corrupt(o.rc))
-        return openUnwritable(file, log, cause(o, file), busyTimeoutMs);
+        return openUnwritable(file, log, cause(o, file), true, busyTimeoutMs);
 
     const std::string why = o.error;
     std::filesystem::path aside;
@@ -216,7 +218,8 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& file, Log& log, 
 }
 
 std::unique_ptr<Store> Store::openUnwritable(const std::filesystem::path& file, Log& log,
-                                             const std::string& why, int busyTimeoutMs) {
+                                             const std::string& why, bool mayCopy,
+                                             int busyTimeoutMs) {
     const std::string what =
         "Settings store " + file.string() + " cannot be opened for writing (" + why + ")";
     if (Opened ro = tryRead(file.string(), 0, busyTimeoutMs); ro.db) {
@@ -224,7 +227,8 @@ std::unique_ptr<Store> Store::openUnwritable(const std::filesystem::path& file, 
         return std::make_unique<Store>(Key{}, ro.db, file, log);
     }
     // No journal can be made beside it: read the file as it stands, into memory.
-    if (Opened frozen = tryRead(immutableUri(file), SQLITE_OPEN_URI, 0); frozen.db) {
+    Opened frozen;
+    if (mayCopy && (frozen = tryRead(immutableUri(file), SQLITE_OPEN_URI, 0)).db) {
         sqlite3* mem = copyIntoMemory(frozen.db);
         sqlite3_close(frozen.db);
         if (mem) {

@@ -87,6 +87,10 @@ TEST_F(StoreBatch, AFailedBatchLeavesTheFileAsItWasAndKeepsItsValuesForTheRun) {
         EXPECT_EQ(fresh->getInt("LevelNumber"), 4) << "half a batch reached the file";
         EXPECT_EQ(fresh->getInt("coin"), 500);
     }
+    // The listing (print-settings) shows this run's values too.
+    const std::vector<std::pair<std::string, std::string>> listed = {{"LevelNumber", "5"},
+                                                                     {"coin", "1501"}};
+    EXPECT_EQ(s->all(), listed);
     // Once a key is written again, its next failure is news.
     EXPECT_TRUE(s->setInt("coin", 1502));
     HeldFile other(file());
