@@ -52,7 +52,8 @@ void buildHud(World& world, GameObject& canvas, UI_Manager& ui, AudioManager& am
     ui.GamePlayPanel = panel;
     // The band moves as one below a top banner; the board is framed below it.
     GameObject& hud = kit::node(world, "TopHud", &panel);
-    kit::box(world, "HudBand", hud, {540, 170}, {1080, 340}, colour::hud, 0);
+    // A touch on the band is the HUD's, never the board's; the board is framed below it.
+    kit::box(world, "HudBand", hud, {540, 170}, {1080, 340}, colour::hud, 0).raycastTarget = true;
 
     GameObject& badge =
         kit::box(world, "LevelBadge", hud, {540, 95}, {280, 120}, colour::orange, 60).gameObject();
