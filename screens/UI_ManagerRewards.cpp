@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "game/Game_Manager.h"
+#include "game/Levelinfo.h"
 #include "screens/AudioManager.h"
 
 #include <algorithm>
@@ -34,7 +35,9 @@ void UI_Manager::setUpTools() {
     const int level = store.getInt(data.Levelno);
     if (level > 14 || isToolSecUnlock) {
         DownBTNs[1]->gameObject().setActive(true);
-        if (level > 24 || isToolThirdUnlock)
+        // A level without fake holes has nowhere to drill: no button that buys nothing.
+        const Levelinfo* info = GM ? GM->levelinfo.getOrNull() : nullptr;
+        if ((level > 24 || isToolThirdUnlock) && info && info->fakeBoltPArent)
             DownBTNs[2]->gameObject().setActive(true);
     }
     for (auto& bar : sliderinChest)

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/Bolt.h"
+#include "game/BoltLook.h"
 #include "game/Screw.h"
 #include "game/WoodenBoard.h"
 
@@ -44,6 +45,25 @@ void addHoleLook(engine::GameObject& hole, bool locked) {
                    locked ? kLockedHoleColour : kHoleColour);
     r.outlineWidth = 0.05f;
     r.outlineColor = {0.05f, 0.04f, 0.03f, 1};
+    if (!locked)
+        return;
+    // A padlock on the hole, so a locked hole reads apart by shape as well as by colour.
+    engine::World& world = hole.world();
+    engine::GameObject& mark = world.createObject("Padlock", &hole);
+    mark.transform().setLocalPosition({0, 0, -0.02f});
+    const float s = board::kHoleRadius;
+    engine::GameObject& shackle = world.createObject("Shackle", &mark);
+    shackle.transform().setLocalPosition({0, s * 0.23f, 0});
+    look(shackle, engine::Shape::ring(s * 0.2f, s * 0.34f), kGold).sortBias = 1;
+    engine::GameObject& body = world.createObject("Body", &mark);
+    body.transform().setLocalPosition({0, -s * 0.12f, 0});
+    look(body, engine::Shape::roundedRect({s * 0.9f, s * 0.7f}, s * 0.12f), kGold).sortBias = 2;
+    auto& keep = hole.add<BoltLook>();
+    keep.bolt = hole.get<Bolt>();
+    keep.face = r;
+    keep.padlock = mark;
+    keep.freeColour = kHoleColour;
+    keep.lockedColour = kLockedHoleColour;
 }
 
 engine::GameObject& buildPlank(engine::World& world, const LevelDesc& level, const PlankDesc& p,

@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ShapeRenderer.h"
 #include "game/Bolt.h"
 #include "game/WoodenBoard.h"
 
@@ -112,6 +113,32 @@ TEST_F(Planks, TheKeyUnlocksTheLockedHolesOnDeliveryNotWhileFlying) {
     EXPECT_TRUE(lock);
     run(0.2);
     EXPECT_FALSE(lock);
+}
+
+TEST_F(Planks, ALockedHoleWearsAPadlockUntilItsLockOpensThenLooksLikeAFreeHole) {
+    start(levelsFrom({kKeyLevel}));
+    auto colour = [&](const char* name) {
+        return object(name).get<engine::ShapeRenderer>()->color;
+    };
+    auto padlock = [&](const char* name) -> engine::GameObject* {
+        for (auto* child : object(name).transform().children())
+            if (child->gameObject().name == "Padlock")
+                return &child->gameObject();
+        return nullptr;
+    };
+    const engine::Color free = colour("other");
+    EXPECT_EQ(padlock("other"), nullptr);
+    for (const char* name : {"l1", "l2"}) {
+        EXPECT_NE(colour(name), free) << name;
+        ASSERT_NE(padlock(name), nullptr) << name;
+        EXPECT_TRUE(padlock(name)->activeSelf()) << name;
+    }
+    ASSERT_TRUE(runUntil([&] { return !component<Bolt>("l1").isLock; }));
+    step();
+    for (const char* name : {"l1", "l2"}) {
+        EXPECT_EQ(colour(name), free) << name;
+        EXPECT_FALSE(padlock(name)->activeSelf()) << name;
+    }
 }
 
 TEST_F(Planks, WithoutKeyModelOrLockTheKeyStepEndsAtThePickUp) {

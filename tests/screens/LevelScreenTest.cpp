@@ -142,7 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelScreen, ScreenShowsTheToolPricesAndClosesItsWarnings) {
-    startLevel(30); // every tool shown
+    useLevels({R"({"format": 1,
+      "levelinfo": {"WoondenPieces": 1, "RewardTime": 100},
+      "holes": [{"id": "h1", "position": [-2, 1.5]}, {"id": "h2", "position": [0, -4]}],
+      "screws": [{"id": "s1", "hole": "h1"}],
+      "planks": [{"id": "p1", "outline": {"size": [2, 1.0]}, "openings": ["h1"],
+                  "position": [-2, 1.5]}],
+      "fakeHoles": [{"id": "fake_1", "position": [0, -6]}]})"});
+    startLevel(30); // every tool shown: the level has a place to drill
     const int prices[] = {gm().priceBomb, gm().priceHammer, gm().priceNewBolt};
     for (size_t i = 0; i < 3; ++i) {
         engine::GameObject& button = ui().DownBTNs[i]->gameObject();
