@@ -178,6 +178,7 @@ void buildWinPanel(World& world, GameObject& canvas, UI_Manager& ui, AudioManage
                     "\u25B6  DOUBLE COINS", 54, [self] { self->rewardFunc(); });
     oncePerLevel(doubled);
     kit::clickSound(doubled, am);
+    ui.doubleRewardBTN = doubled;
 
     // Drawn at 0.7 once the reward animation has run.
     engine::Button& home = kit::button(world, "HomeBTN", card, {-175, 455}, {440, 180},

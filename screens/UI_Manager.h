@@ -56,6 +56,9 @@ public:
     std::vector<engine::Ref<engine::Image>> CashImgInWin;   // one coin picture per tier
     engine::Ref<engine::Button> nextBTN;
     engine::Ref<engine::Button> homeBTN;
+    /// The win panel's double reward (scene, may be absent): it takes presses only once the
+    /// count-up has written the total it doubles.
+    engine::Ref<engine::Button> doubleRewardBTN;
     engine::Ref<engine::GameObject> LosePanel;
     engine::Ref<engine::GameObject> Loading; // overlay shown before a scene load
     Data data;

@@ -116,8 +116,12 @@ void UI_Manager::SliderFunInWinPanel(int _y) {
     engine::tween::move(label->gameObject(), total, 1)
         .setDelay(1.5f)
         .onStart([label] { engine::tween::scale(label->gameObject(), 0, 0.8f); })
-        .onComplete(
-            [self] { engine::tween::text(*self->compTEXT, std::to_string(self->z), 0.75f); });
+        .onComplete([self] {
+            engine::tween::text(*self->compTEXT, std::to_string(self->z), 0.75f).onComplete([self] {
+                if (auto* doubled = self->doubleRewardBTN.getOrNull())
+                    doubled->interactable = true;
+            });
+        });
     engine::tween::shakeScale(compTEXT->gameObject(), 1.2f, 0.5f, 10, 90, true).setDelay(2.5f);
     engine::tween::scale(nextBTN->gameObject(), 0.7f, 1).setDelay(3);
     engine::tween::scale(homeBTN->gameObject(), 0.7f, 1).setDelay(3.5f);

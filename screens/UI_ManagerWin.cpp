@@ -100,6 +100,8 @@ void UI_Manager::showWinPanel(int bonus) {
     engine::tween::text(*compTEXT, "+" + std::to_string(bonus), 1).setDelay(0.5f);
     Game_Manager& gm = *GM;
     gm.AM->PlayLevelComp();
+    if (auto* doubled = doubleRewardBTN.getOrNull())
+        doubled->interactable = false;
     WinPanel->setActive(true);
     engine::Store& store = engine::Store::of(world());
     gm.analaticsFunc("Level: " + std::to_string(store.getInt(data.Levelno)) + " Complete");

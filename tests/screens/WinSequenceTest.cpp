@@ -212,4 +212,22 @@ TEST_F(WinSequence, RewardButtonsCreditOncePerLevel) {
     EXPECT_EQ(store().getInt("coin"), start + 200 + z + 1000);
 }
 
+TEST_F(WinSequence, TheDoubleRewardTakesPressesOnlyOnceTheCountUpHasWrittenTheTotal) {
+    startLevel();
+    const int start = store().getInt("coin");
+    const double at = win();
+    // The panel comes at 8 s; its count-up types the total z from 11.5 s to 12.25 s.
+    for (double t : {8.1, 10.0, 12.1}) {
+        runUntil(at, t);
+        ASSERT_TRUE(ui().WinPanel->activeSelf());
+        EXPECT_FALSE(click("DoubleRewardBTN")) << "pressable at " << t << " s";
+    }
+    runUntil(at, 12.35);
+    const int z = store().getInt("coin") - start;
+    EXPECT_EQ(ui().compTEXT->text, std::to_string(z));
+    ASSERT_TRUE(click("DoubleRewardBTN"));
+    runUntil(at, 16);
+    EXPECT_EQ(ui().compTEXT->text, std::to_string(2 * z)) << "nothing types over the doubled total";
+}
+
 } // namespace
