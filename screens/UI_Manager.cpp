@@ -2,6 +2,7 @@
 
 #include "screens/UI_Manager.h"
 
+#include "ads/AdOverlays.h"
 #include "ads/AddsCalling.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
@@ -101,6 +102,7 @@ void UI_Manager::nextFunc() {
 }
 
 engine::Routine UI_Manager::delay(std::string scenename) {
+    closeAdOverlays(world());
     resumeFunc();
     isResume = false;
     world().time().timeScale = 1;

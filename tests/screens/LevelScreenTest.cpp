@@ -2,6 +2,11 @@
 
 #include "support/ScreenWorld.h"
 
+#include "ads/IH_AdsManager.h"
+#include "content/AdObject.h"
+#include "sdk/ads/MediationSdk.h"
+#include "services/crosspromo/CrossPromoController.h"
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -163,6 +168,43 @@ TEST_F(LevelScreen, ScreenShowsTheToolPricesAndClosesItsWarnings) {
         step();
         ASSERT_TRUE(click(panel->name + "CloseBTN"));
         EXPECT_FALSE(panel->activeSelf()) << panel->name;
+    }
+}
+
+TEST_F(LevelScreen, LeavingALevelClosesTheAdOverlaysStillUp) {
+    using Leave = void (UI_Manager::*)();
+    const std::pair<const char*, Leave> leaves[] = {{"restart", &UI_Manager::restartFunc},
+                                                    {"home", &UI_Manager::homeFunc},
+                                                    {"next", &UI_Manager::nextFunc}};
+    for (const auto& [name, leave] : leaves) {
+        startLevel();
+        if (!IH_AdsManager::Instance)
+            content::buildAdObject(*world);
+        step();
+        std::vector<engine::Ref<engine::GameObject>> overlays;
+        for (auto slot : {IH_AdsManager::Slot::InHouseAd, IH_AdsManager::Slot::Big}) {
+            overlays.emplace_back(IH_AdsManager::slot(slot)->PromoWindow);
+            overlays.back()->setActive(true);
+        }
+        auto& sdk = sdk::ads::MediationSdk::of(*world);
+        if (!sdk.isInitialized()) {
+            sdk.setSdkKey(std::string(86, 'k'));
+            sdk.initializeSdk();
+            run(1);
+        }
+        sdk.loadInterstitial("leave-unit");
+        run(2);
+        sdk.showInterstitial("leave-unit");
+        run(sdk.settings().countdown + 1); // its close is allowed from here
+        ASSERT_TRUE(sdk.fullscreenShowing()) << name;
+
+        (ui().*leave)();
+        step();
+        for (auto& overlay : overlays)
+            EXPECT_FALSE(overlay->activeSelf()) << name << ": " << overlay->parentObject()->name;
+        EXPECT_FALSE(sdk.fullscreenShowing()) << name;
+        run(3.1);
+        EXPECT_EQ(scene(), name == std::string("home") ? "MainMenu" : "Controller_Screw") << name;
     }
 }
 
