@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "services/analytics/DOAnalytics.h"
+#include "services/analytics/GoogleAnalytics.h"
 #include "services/analytics/GoogleAnalytics_Android.h"
 #include "services/notifications/DOAppNotifications.h"
 #include "services/notifications/NotificationController.h"
@@ -36,6 +37,8 @@ engine::GameObject& buildNotifications(engine::World& world) {
 engine::GameObject& buildServiceObjects(engine::World& world) {
     auto& g = world.createObject("Services");
     g.add<DOAnalytics>();
+    // The ad facade reports through this sender, so it lives as long as the run.
+    g.add<GoogleAnalytics>();
     g.add<GoogleAnalytics_Android>();
     g.add<GetRegion>();
     g.add<NotificationController>().notifications = buildNotifications;
