@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "game/Game_Manager.h"
+#include "game/LevelNumber.h"
 #include "game/Levelinfo.h"
 #include "game/Tutorial.h"
 #include "screens/AudioManager.h"
@@ -168,7 +169,7 @@ std::function<void()> buildTutorial(World& world, GameObject& canvas, UI_Manager
 bool firstLevelWithHints(World& world, Game_Manager& gm) {
     GameObject* levels = gm.LevelManager.getOrNull();
     if (!levels || levels->transform().childCount() == 0 ||
-        engine::Store::of(world).getInt(gm.data.Levelno) != 0)
+        levelnumber::played(engine::Store::of(world).getInt(gm.data.Levelno)) != 0)
         return false;
     auto* info = levels->transform().child(0).gameObject().get<Levelinfo>();
     return info && info->Tutorial;

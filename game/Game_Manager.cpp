@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Bolt.h"
+#include "game/LevelNumber.h"
 #include "game/Levelinfo.h"
 #include "game/Screw.h"
 #include "screens/UI_Manager.h"
@@ -36,17 +37,18 @@ void Game_Manager::startLevel() {
     if (isTesting) {
         log().info("// ------------- Testing ------------- //");
     } else {
-        int n = store.getInt(data.Levelno);
+        const std::int32_t stored = store.getInt(data.Levelno);
+        const std::int32_t n = levelnumber::played(stored);
         int c = int(LevelManager->transform().childCount());
         int index = n >= c ? w.random().range(0, c) : n;
         level = LevelManager->transform().child(size_t(index)).gameObject();
         levelinfo = level->get<Levelinfo>();
         level->setActive(true);
-        analaticsFunc("Level: " + std::to_string(n + 1) + " Start");
+        analaticsFunc("Level: " + levelnumber::shown(stored) + " Start");
     }
     if (!BGs.empty())
         BGs[size_t(w.random().range(0, int(BGs.size())))]->setActive(true);
-    ui->LevelNumberText->text = std::to_string(store.getInt(data.Levelno) + 1);
+    ui->LevelNumberText->text = levelnumber::shown(store.getInt(data.Levelno));
     screwSize = levelinfo->ScrewSize;
     CompFunc();
     store.setInt(data.BrokenObj, 0);

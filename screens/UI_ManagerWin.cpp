@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "game/Game_Manager.h"
+#include "game/LevelNumber.h"
 #include "game/Levelinfo.h"
 #include "screens/AudioManager.h"
 
@@ -40,7 +41,7 @@ engine::Routine UI_Manager::StatusCheck() {
     // The level advance and its coins are one outcome: stored together now, so a kill
     // before the coin lands loses neither. The counter shows them when the coin lands.
     store.commit(engine::Store::Batch()
-                     .setInt(data.Levelno, store.getInt(data.Levelno) + 1)
+                     .setInt(data.Levelno, levelnumber::afterWin(store.getInt(data.Levelno)))
                      .setInt(data.coin, store.getInt(data.coin) + z));
     coinsInFlight = z;
     gm->CompParticle->setActive(true);

@@ -7,6 +7,7 @@
 #include "game/Screw.h"
 #include "screens/UI_Manager.h"
 
+#include <limits>
 #include <set>
 
 namespace {
@@ -46,9 +47,14 @@ TEST_F(LevelStart, StoredLevelNumberPicksTheLevelAndItsNumber) {
         const char* shown;
         const char* report;
     };
+    const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
     for (const Case& c :
          {Case{0, "Level_01", "1", "Level: 1 Start"}, Case{2, "Level_03", "3", "Level: 3 Start"},
-          Case{3, nullptr, "4", "Level: 4 Start"}, Case{7, nullptr, "8", "Level: 8 Start"}}) {
+          Case{3, nullptr, "4", "Level: 4 Start"}, Case{7, nullptr, "8", "Level: 8 Start"},
+          // A damaged store: below zero is the first level; the largest is past the last.
+          Case{-1, "Level_01", "1", "Level: 1 Start"},
+          Case{least, "Level_01", "1", "Level: 1 Start"},
+          Case{most, nullptr, "2147483648", "Level: 2147483648 Start"}}) {
         SCOPED_TRACE(c.stored);
         store().setInt("LevelNumber", c.stored);
         startLevels();
@@ -62,6 +68,7 @@ TEST_F(LevelStart, StoredLevelNumberPicksTheLevelAndItsNumber) {
         EXPECT_EQ(active, 1);
         EXPECT_EQ(shownNumber(), c.shown);
         EXPECT_TRUE(world->log().contains(c.report));
+        EXPECT_FALSE(world->log().contains("Exception in Game_Manager"));
         world->log().clear();
     }
 }

@@ -3,6 +3,9 @@
 
 #include "support/ScreenWorld.h"
 
+#include <limits>
+#include <utility>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -11,6 +14,8 @@
 #include "screens/UI_Manager.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -66,6 +71,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, WinTimeline,
                                            Timeline{"PastTheTwentyFifthLevel", 24, 0, false, 4},
                                            Timeline{"BothToolsUnlockedByVideos", 3, 2, false, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged stored level: below zero the first level was played, so the next is the
+// second; the largest integer stays where it is, past the last level.
+TEST_F(WinSequence, AStoredLevelOutOfRangeAdvancesWithoutOverflow) {
+    const int most = std::numeric_limits<int>::max();
+    for (auto [stored, after] : {std::pair{-1, 1}, std::pair{most, most}}) {
+        SCOPED_TRACE(stored);
+        startLevel(stored);
+        win();
+        EXPECT_EQ(store().getInt("LevelNumber"), after);
+    }
+}
 
 // Every second win requests an interstitial, counted across runs of the app. The facade's
 // first request of an install only switches ads on ("Show_Ads"), which shows that it came.
