@@ -5,7 +5,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 
 namespace engine {
@@ -42,28 +41,6 @@ CURLM* multi(void* m) {
     return static_cast<CURLM*>(m);
 }
 
-// The address's host as curl reads it, or empty when curl cannot parse the address.
-std::string hostOf(const std::string& address) {
-    CURLU* u = curl_url();
-    char* host = nullptr;
-    std::string out;
-    if (u && curl_url_set(u, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK)
-        out = host;
-    curl_free(host);
-    curl_url_cleanup(u);
-    return out;
-}
-
-// Names under "invalid" never resolve (RFC 6761): asking the resolver only sends queries out.
-bool isInvalidName(std::string host) {
-    std::transform(host.begin(), host.end(), host.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    if (host.ends_with('.'))
-        host.pop_back();
-    return host == "invalid" || host.ends_with(".invalid");
-}
-
 } // namespace
 
 HttpClient::HttpClient(HttpSettings settings) : m_settings(settings) {
@@ -97,7 +74,7 @@ std::shared_ptr<HttpRequest> HttpClient::get(std::string url, size_t maxBodyByte
         request->finish(0, "unsupported address (only http and https are allowed)");
         return request;
     }
-    if (std::string host = hostOf(address); isInvalidName(host)) {
+    if (std::string host = url::host(address); url::isInvalidName(host)) {
         request->finish(0, "Could not resolve host: " + host); // curl's own words
         return request;
     }

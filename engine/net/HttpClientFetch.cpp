@@ -92,6 +92,10 @@ std::shared_ptr<HttpRequest> HttpClient::get(std::string url, size_t maxBodyByte
         request->finish(0, "unsupported address (only http and https are allowed)");
         return request;
     }
+    if (std::string host = url::host(address); url::isInvalidName(host)) {
+        request->finish(0, "Could not resolve host: " + host); // as the desktop client says
+        return request;
+    }
     auto t = std::make_unique<Transfer>();
     t->request = request;
     request->m_cap =

@@ -73,4 +73,29 @@ bool isHttp(std::string_view address) {
     return startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://");
 }
 
+std::string host(std::string_view address) {
+    auto scheme = address.find("://");
+    if (scheme == std::string_view::npos)
+        return {};
+    auto authority = address.substr(scheme + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    if (authority.starts_with('[')) {
+        auto close = authority.find(']');
+        return close == std::string_view::npos ? std::string()
+                                               : std::string(authority.substr(0, close + 1));
+    }
+    return std::string(authority.substr(0, authority.find(':')));
+}
+
+bool isInvalidName(std::string_view host) {
+    if (host.ends_with('.'))
+        host.remove_suffix(1);
+    constexpr std::string_view tld = "invalid";
+    if (host.size() < tld.size() || !startsWithNoCase(host.substr(host.size() - tld.size()), tld))
+        return false;
+    return host.size() == tld.size() || host[host.size() - tld.size() - 1] == '.';
+}
+
 } // namespace engine::url

@@ -15,5 +15,11 @@ std::string escapePathSegment(std::string_view text);
 std::string unescape(std::string_view text);
 /// Whether the address starts with "http://" or "https://" (any letter case).
 bool isHttp(std::string_view address);
+/// The host of an address ("a.b" of "http://user@a.b:80/p"; an IPv6 host keeps its
+/// brackets), or empty when it has none.
+std::string host(std::string_view address);
+/// Whether the host lies under "invalid" (any letter case, a trailing dot allowed): such
+/// names never resolve, so asking a resolver about them only sends queries out.
+bool isInvalidName(std::string_view host);
 
 } // namespace engine::url

@@ -43,3 +43,25 @@ TEST(Url, OnlyHttpAndHttpsCount) {
     EXPECT_FALSE(url::isHttp("javascript:alert(1)"));
     EXPECT_FALSE(url::isHttp("httpx://x"));
 }
+
+TEST(Url, OnlyAHostUnderInvalidIsInvalid) {
+    struct Case {
+        const char* address;
+        const char* host;
+        bool invalid;
+    };
+    const Case cases[] = {
+        {"https://echo.tarvelo.invalid/x", "echo.tarvelo.invalid", true},
+        {"http://u:p@Geo.INVALID.:8080/a?b#c", "Geo.INVALID.", true},
+        {"http://invalid", "invalid", true},
+        {"http://notinvalid/", "notinvalid", false},
+        {"http://invalid.example/", "invalid.example", false},
+        {"http://127.0.0.1:5/x.invalid?h=a.invalid", "127.0.0.1", false},
+        {"http://[::1]:80/", "[::1]", false},
+        {"no address", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(url::host(c.address), c.host) << c.address;
+        EXPECT_EQ(url::isInvalidName(url::host(c.address)), c.invalid) << c.address;
+    }
+}
