@@ -7,7 +7,7 @@
 set -euo pipefail
 
 # Bump when a recipe below changes what lands in the prefix.
-recipe=3
+recipe=4
 sources=(libsdl2 bullet sqlite3 zlib libpng1.6 libjpeg-turbo freetype libsdl2-ttf libsdl2-image
     libsdl2-mixer nlohmann-json3)
 

@@ -3,6 +3,9 @@
 // as it does on the desktop; otherwise the browser's animation frame drives the game.
 
 #include "app/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Widget.h"
 #include "engine/web/StoreFlush.h"
 
 #include <SDL.h>
@@ -35,6 +38,27 @@ void frame(void* user) {
 
 } // namespace
 
+/// For the page's tests: the reference-screen centre of the first active widget named
+/// `name`, left in tarvelo.lastPoint (null when there is none). `game` is Module.tarveloApp.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvelo_widget_center(app::App* game, const char* name) {
+    engine::World* world = game ? game->world() : nullptr;
+    engine::GameObject* object = world ? world->find(name) : nullptr;
+    engine::Widget* widget = object ? object->get<engine::Widget>() : nullptr;
+    if (!widget) {
+        EM_ASM(tarvelo.lastPoint = null);
+        return;
+    }
+    const engine::Vec2 c = widget->screenRect().center();
+    // No commas in the JavaScript: EM_ASM is a macro.
+    EM_ASM(
+        {
+            tarvelo.lastPoint = [];
+            tarvelo.lastPoint.push($0);
+            tarvelo.lastPoint.push($1);
+        },
+        c.x, c.y);
+}
+
 int main(int argc, char** argv) {
     engine::web::flushAfterCommits();
     app::ParsedCommandLine parsed =
@@ -57,6 +81,7 @@ int main(int argc, char** argv) {
         return status;
     }
     // The game lives as long as the page: main() returns and the browser calls frame().
+    EM_ASM({ Module.tarveloApp = $0; }, game.get());
     emscripten_set_main_loop_arg(frame, game.release(), 0, false);
     return 0;
 }

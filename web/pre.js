@@ -8,17 +8,35 @@ var tarvelo = (globalThis.tarvelo = globalThis.tarvelo || {});
 tarvelo.out = [];
 tarvelo.err = [];
 tarvelo.status = null;
+tarvelo.outTimes = []; // performance.now() of each line of tarvelo.out
+tarvelo.errTimes = [];
 tarvelo.flushes = []; // [ms from the first commit to the files being written back]
+tarvelo.frameMs = []; // CPU time of the last animation frames the game ran
 tarvelo.readFile = (name) => FS.readFile(name);
+// The 1080 x 1920 reference point of an active widget's centre, or null.
+tarvelo.widgetCenter = (name) => {
+  Module.ccall('tarvelo_widget_center', null, ['number', 'string'], [Module.tarveloApp || 0, name]);
+  return tarvelo.lastPoint;
+};
 
 Module.canvas = document.getElementById('canvas');
 Module.print = (text) => {
   tarvelo.out.push(text);
+  tarvelo.outTimes.push(performance.now());
   console.log(text);
 };
 Module.printErr = (text) => {
   tarvelo.err.push(text);
+  tarvelo.errTimes.push(performance.now());
   console.warn(text);
+};
+let frameStart = 0;
+Module.preMainLoop = () => {
+  frameStart = performance.now();
+};
+Module.postMainLoop = () => {
+  tarvelo.frameMs.push(performance.now() - frameStart);
+  if (tarvelo.frameMs.length > 600) tarvelo.frameMs.splice(0, 300);
 };
 Module.setStatus = (text) => {
   const status = document.getElementById('status');

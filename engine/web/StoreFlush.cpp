@@ -7,18 +7,15 @@ namespace engine::web {
 
 namespace {
 
-// SQLite's own checkpoint hook is replaced by this one, so it checkpoints as that one does.
-constexpr int kAutoCheckpointPages = 1000;
-
-int onCommit(void*, sqlite3* db, const char* name, int walPages) {
+// Runs as a commit begins; the commit ends before the frame does, and with it the write back
+// starts. (A WAL hook would be replaced by SQLite's own checkpoint hook after this runs.)
+int onCommit(void*) {
     EM_ASM(Module.tarveloFiles.markDirty());
-    if (walPages >= kAutoCheckpointPages)
-        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    return SQLITE_OK;
+    return 0; // let the commit go on
 }
 
 int hookConnection(sqlite3* db, const char**, const sqlite3_api_routines*) {
-    sqlite3_wal_hook(db, onCommit, nullptr);
+    sqlite3_commit_hook(db, onCommit, nullptr);
     return SQLITE_OK;
 }
 

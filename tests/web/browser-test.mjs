@@ -1,0 +1,203 @@
+// The browser test (scripts/web.sh test): the built page in Debian's headless Chromium, on a
+// phone-sized touch screen. It opens the menu, starts a level with a touch, plays the first
+// level to the win through the page's script interface, and finds the progress again after
+// a reload and after a browser restart on the same profile. Screenshots and figures go to
+// the page's folder (test-screenshots/, figures.txt).
+//   node tests/web/browser-test.mjs PAGE_FOLDER
+import puppeteer from 'puppeteer-core';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { serve } from '../../web/serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const pageDir = process.argv[2];
+if (!pageDir) {
+  console.error('usage: node tests/web/browser-test.mjs PAGE_FOLDER');
+  process.exit(2);
+}
+const shots = join(pageDir, 'test-screenshots');
+mkdirSync(shots, { recursive: true });
+const profile = mkdtempSync(join(tmpdir(), 'tarvelo-web-profile-'));
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const chromiumArgs = ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  '--autoplay-policy=user-gesture-required'];
+const figures = [];
+let passed = 0;
+let failed = 0;
+
+function launch() {
+  return puppeteer.launch({
+    executablePath: process.env.TARVELO_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: chromiumArgs,
+  });
+}
+
+async function check(name, body) {
+  try {
+    await body();
+    passed++;
+    console.log(`ok: ${name}`);
+  } catch (e) {
+    failed++;
+    console.log(`FAILED: ${name}: ${e.message}`);
+  }
+}
+
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+async function openPage(browser, query = '') {
+  const page = await browser.newPage(); // a browser or a context of its own
+  await page.setViewport(phone);
+  page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  await page.goto(`${base}/${query}`);
+  return page;
+}
+
+// Runs a script in the page and returns its output once the page reports the exit status
+// (which it does after the data folder is written back).
+async function runScript(browser, script, extra = '') {
+  const page = await openPage(browser, `?script=scripts/${script}&seed=1${extra}`);
+  await page.waitForFunction(() => window.tarvelo && tarvelo.status !== null, { timeout: 240000 });
+  const result = await page.evaluate(() => ({ status: tarvelo.status, out: tarvelo.out,
+    err: tarvelo.err, outTimes: tarvelo.outTimes, flushes: tarvelo.flushes }));
+  return { page, ...result };
+}
+
+function settingsOf(lines) {
+  return Object.fromEntries(lines.filter((l) => l.includes('=')).map((l) => {
+    const i = l.indexOf('=');
+    return [l.slice(0, i), l.slice(i + 1)];
+  }));
+}
+
+async function saveFromPage(page, name, as) {
+  const bytes = await page.evaluate((n) => Array.from(tarvelo.readFile(n)), name);
+  writeFileSync(join(shots, as), Buffer.from(bytes));
+}
+
+function pageWeight() {
+  let raw = 0;
+  let gz = 0;
+  const parts = [];
+  for (const f of readdirSync(pageDir).filter((f) => f.startsWith('tarvelo.')).sort()) {
+    const body = readFileSync(join(pageDir, f));
+    const zipped = gzipSync(body, { level: 9 }).length;
+    raw += statSync(join(pageDir, f)).size;
+    gz += zipped;
+    parts.push(`${f} ${(body.length / 1e6).toFixed(2)} MB (gzip ${(zipped / 1e6).toFixed(2)} MB)`);
+  }
+  figures.push(`page weight: ${(raw / 1e6).toFixed(2)} MB, gzip ${(gz / 1e6).toFixed(2)} MB: ${parts.join(', ')}`);
+}
+
+const server = await serve({ root: pageDir, mounts: { '/scripts/': join(here, 'scripts') } });
+const base = `http://127.0.0.1:${server.address().port}`;
+let browser = await launch();
+let coins = null;
+
+await check('the menu appears on the canvas, letterboxed and sharp, and takes touches', async () => {
+  // A profile of its own: the scripted player below starts as a new one.
+  const fresh = await browser.createBrowserContext();
+  const page = await openPage(fresh);
+  await page.waitForFunction(() => window.tarvelo && tarvelo.err.includes('[info] MainMenu'),
+    { timeout: 60000 });
+  const info = await page.evaluate(() => ({
+    menuAt: tarvelo.errTimes[tarvelo.err.indexOf('[info] MainMenu')],
+    renderer: tarvelo.err.find((l) => l.startsWith('[info] Render:')),
+    canvas: [Module.canvas.width, Module.canvas.height],
+  }));
+  expect(info.renderer && info.renderer.includes('opengles2'), `renderer: ${info.renderer}`);
+  expect(info.canvas[0] === phone.width * 3 && info.canvas[1] === phone.height * 3,
+    `the canvas is ${info.canvas.join('x')} pixels, not the screen's`);
+  await new Promise((r) => setTimeout(r, 1500));
+  await page.screenshot({ path: join(shots, 'menu.png') });
+  const frames = await page.evaluate(() => tarvelo.frameMs.slice(-60));
+  const mean = frames.reduce((a, b) => a + b, 0) / Math.max(1, frames.length);
+  figures.push(`navigation to the "MainMenu" log line (the splash included): ${info.menuAt.toFixed(0)} ms`);
+  figures.push(`menu at rest, animation-frame CPU (WebGL): ${mean.toFixed(2)} ms a frame over ${frames.length} frames`);
+
+  // Touches at widgets' centres, mapped through the letterbox from the 1080 x 1920 reference
+  // screen: the sound switch (a setting committed, then written back to IndexedDB), then Play.
+  const scale = Math.min(phone.width / 1080, phone.height / 1920);
+  const touch = async (name) => {
+    const p = await page.evaluate((n) => tarvelo.widgetCenter(n), name);
+    expect(p, `no active widget "${name}"`);
+    await page.touchscreen.tap((phone.width - 1080 * scale) / 2 + p[0] * scale,
+      (phone.height - 1920 * scale) / 2 + p[1] * scale);
+  };
+  const before = await page.evaluate(() => tarvelo.flushes.length);
+  const shown = await page.evaluate(() => (tarvelo.widgetCenter('SoundOffBTN') ? 'SoundOffBTN' : 'SoundOnBTN'));
+  const other = shown === 'SoundOnBTN' ? 'SoundOffBTN' : 'SoundOnBTN';
+  await touch(shown);
+  await page.waitForFunction((n) => tarvelo.widgetCenter(n), { timeout: 10000 }, other)
+    .catch(() => { throw new Error(`the touch on ${shown} did not switch it`); });
+  await page.waitForFunction((n) => tarvelo.flushes.length > n, { timeout: 10000 }, before)
+    .catch(() => { throw new Error('the sound switch wrote nothing back'); });
+  const written = await page.evaluate(() => tarvelo.flushes.at(-1));
+  figures.push(`a committed setting written back to IndexedDB after: ${written.toFixed(0)} ms (one frame and the write)`);
+  await touch('PlayBTN');
+  await page.waitForFunction(() => tarvelo.err.includes('[info] Level: 1 Start'), { timeout: 20000 });
+  await fresh.close();
+});
+
+await check('the first level is won through the script interface', async () => {
+  const run = await runScript(browser, 'first-level.script');
+  expect(run.status === 0, `status ${run.status}: ${run.err.slice(-3).join(' | ')}`);
+  const s = settingsOf(run.out);
+  expect(s.LevelNumber === '1', `LevelNumber=${s.LevelNumber}`);
+  expect(Number(s.coin) > 0, `coin=${s.coin}`);
+  coins = s.coin;
+  // The script's own screenshots (the page's is menu.png).
+  for (const shot of ['menu.png', 'level.png', 'win.png'])
+    await saveFromPage(run.page, shot, `script-${shot}`);
+  await run.page.close();
+});
+
+async function expectProgress(what) {
+  const run = await runScript(browser, 'settings.script');
+  expect(run.status === 0, `status ${run.status}`);
+  const s = settingsOf(run.out);
+  expect(s.LevelNumber === '1', `${what}: LevelNumber=${s.LevelNumber}`);
+  expect(s.coin === coins, `${what}: coin=${s.coin}, ${coins} after the win`);
+  await run.page.close();
+}
+
+await check('the progress is there after a reload', () => expectProgress('reload'));
+
+await check('the progress is there after the browser restarts on its profile', async () => {
+  await browser.close();
+  browser = await launch();
+  await expectProgress('restart');
+});
+
+await check('frame cost of the first level at rest and while its plank falls', async () => {
+  // A fresh profile: with the first level won, Play would open the second.
+  const fresh = await browser.createBrowserContext();
+  const run = await runScript(fresh, 'frame-cost.script');
+  expect(run.status === 0, `status ${run.status}`);
+  // Each print-settings block starts where the sorted keys begin again.
+  const marks = [];
+  run.out.forEach((line, i) => {
+    if (i === 0 || line < run.out[i - 1]) marks.push(run.outTimes[i]);
+  });
+  expect(marks.length === 4, `${marks.length} marks`);
+  figures.push(`first level at rest, script frames (software renderer): ${((marks[1] - marks[0]) / 300).toFixed(2)} ms a frame`);
+  figures.push(`first level while its plank falls, script frames: ${((marks[3] - marks[2]) / 120).toFixed(2)} ms a frame`);
+  await fresh.close();
+});
+
+pageWeight();
+await browser.close();
+server.close();
+rmSync(profile, { recursive: true, force: true });
+writeFileSync(join(pageDir, 'figures.txt'), figures.join('\n') + '\n');
+for (const f of figures) console.log(`figure: ${f}`);
+console.log(`screenshots: ${shots}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
