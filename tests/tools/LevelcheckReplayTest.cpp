@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -32,8 +33,11 @@ TEST(LevelcheckReplay, AWinningListWinsInTheTopTierAndKeepsItsScript) {
     ASSERT_TRUE(r.won);
     EXPECT_EQ(r.tier, 5);
     EXPECT_GT(r.seconds, 1.0) << "a screw takes a second to land";
-    // The first level's card is read before the board moves; then the taps, in order.
-    EXPECT_EQ(r.script.rfind("click TutorialGotItBTN\ntap-object s1\ntap-object h3\n", 0), 0u)
+    // From the splash through the menu's Play; the first level's card is read before the
+    // board moves; then the taps, in order, each after the margin.
+    EXPECT_EQ(r.script.find("tap-object PlayBTN\n"), r.script.find("tap-object"));
+    EXPECT_NE(r.script.find("tap-object TutorialGotItBTN\nwait 0.25\ntap-object s1\n"),
+              std::string::npos)
         << r.script;
     EXPECT_NE(r.script.find("tap-object s2"), std::string::npos);
 
@@ -53,6 +57,50 @@ TEST(LevelcheckReplay, AListThatLeavesAPlankUpFailsWhateverTheModelSaid) {
     ASSERT_EQ(r.faults.size(), 1u);
     EXPECT_EQ(r.faults[0].rfind("the replay did not win: 0 of 1 planks broke; still up: \"p1\"", 0),
               0u)
+        << r.faults[0];
+}
+
+// A person's timing: other frame rates, taps the frame the game takes them, seeded pauses.
+TEST(LevelcheckReplay, TheFirstLevelWinsUnderEveryTiming) {
+    for (const levelcheck::Timing& t : levelcheck::allTimings()) {
+        SCOPED_TRACE(t.name());
+        levelcheck::ReplayPlan plan;
+        plan.levels = firstLevel();
+        plan.timing = t;
+        plan.steps = {{.screw = "s1", .hole = "h3"},
+                      {.screw = "s2", .drops = {"p1"}, .hangDegrees = {90.f}, .breaks = {"p1"}}};
+        levelcheck::ReplayResult r = levelcheck::replayLevel(plan);
+        EXPECT_TRUE(r.won) << (r.faults.empty() ? r.script : r.faults.front());
+    }
+}
+
+TEST(LevelcheckReplay, TheSampleKeepsTheReferenceAndRotatesTheRest) {
+    const auto all = levelcheck::allTimings();
+    std::set<std::string> seen;
+    for (unsigned seed = 0; seed < 20; ++seed) {
+        auto sample = levelcheck::sampleTimings(seed, 2);
+        ASSERT_EQ(sample.size(), 3u);
+        EXPECT_EQ(sample[0], all[0]);
+        EXPECT_NE(sample[1], sample[2]);
+        EXPECT_EQ(sample, levelcheck::sampleTimings(seed, 2)) << "a seed repeats its sample";
+        seen.insert(sample[1].name());
+        seen.insert(sample[2].name());
+    }
+    EXPECT_EQ(seen.size(), all.size() - 1) << "twenty runs try every other timing";
+}
+
+// The model had the plank fall at the first move; the game holds it up: the fault names the
+// move where they parted and where the plank is.
+TEST(LevelcheckReplay, AFaultNamesTheMoveWhereGameAndModelParted) {
+    levelcheck::ReplayPlan plan;
+    plan.levels = firstLevel();
+    plan.steps = {{.screw = "s1", .hole = "h3", .breaks = {"p1"}}};
+    levelcheck::ReplayResult r = levelcheck::replayLevel(plan);
+    EXPECT_FALSE(r.won);
+    ASSERT_EQ(r.faults.size(), 1u);
+    EXPECT_NE(r.faults[0].find("; game and model parted at move 1 (s1): \"p1\" should have "
+                               "fallen but is at ("),
+              std::string::npos)
         << r.faults[0];
 }
 
@@ -80,7 +128,7 @@ TEST(LevelcheckReplay, TheBombLineWinsWithTheFirstRunsCoinsAndNotWithout) {
 
     levelcheck::ReplayResult r = levelcheck::replayLevel(plan);
     EXPECT_TRUE(r.won) << (r.faults.empty() ? r.script : r.faults.front());
-    EXPECT_EQ(r.script.rfind("click BombBTN\ntap-object sa\n", 0), 0u) << r.script;
+    EXPECT_NE(r.script.find("click BombBTN\ntap-object sa\n"), std::string::npos) << r.script;
 
     plan.coins = 100;
     levelcheck::ReplayResult poor = levelcheck::replayLevel(plan);

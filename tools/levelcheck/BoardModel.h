@@ -77,6 +77,10 @@ public:
         /// screw it swung on; NaN when it may rest at any angle.
         std::vector<float> hangDegrees;
         std::uint64_t cover = 0; ///< holes they pass over on their way down
+        /// Planks that start falling as the screw lifts but come to rest on a screw on the
+        /// way, with their rotation hanging still before (NaN: any).
+        std::vector<int> caught;
+        std::vector<float> caughtDegrees;
     };
     Drop dropped(const State& s, int hole) const;
     /// The bomb: the screw in `hole` is gone for good.

@@ -199,6 +199,14 @@ BoardModel::Drop BoardModel::dropped(const State& s, int hole) const {
         out.hangDegrees.push_back(wild ? std::nanf("") : swing.hangDegrees);
         out.cover |= wild ? swing.wild.cover : swing.calm.cover;
     }
+    for (size_t i = 0; i < mid.planks.size(); ++i) {
+        const PlankState before = s.planks[i], after = mid.planks[i];
+        if (after.kind != PlankState::Loose || before.kind == PlankState::Loose)
+            continue;
+        const Swing& swing = m_planks[i].swings[after.opening];
+        out.caught.push_back(int(i));
+        out.caughtDegrees.push_back(after.disturbed ? std::nanf("") : swing.hangDegrees);
+    }
     return out;
 }
 

@@ -85,10 +85,10 @@ void solveLevel(LevelReport& r, size_t maxStates) {
     }
 }
 
-void judgeReplay(LevelReport& r) {
+void judgeReplay(LevelReport& r, const std::string& timing) {
     const ReplayResult& replay = *r.replay;
     for (const auto& f : replay.faults)
-        fault(r, "", "replay: " + f);
+        fault(r, "", "replay at " + timing + ": " + f);
     if (!replay.won)
         return;
     const double time = r.level->RewardTime;
@@ -113,6 +113,22 @@ void judgeReplay(LevelReport& r) {
     }
 }
 
+// The reference replay as a headless script, headed by the whole move list: a replay that
+// won early leaves its last moves out of the taps, never out of the file.
+void writeScript(const std::filesystem::path& dir, const LevelReport& r) {
+    std::filesystem::create_directories(dir);
+    std::string name = r.file.substr(0, r.file.size() - 5) + ".script";
+    std::ofstream out(dir / name);
+    out << "# " << r.file << ", stored \"LevelNumber\" " << r.number - 1
+        << ", from the splash\n# moves:";
+    for (const auto& m : r.moveNames)
+        out << " " << m << ";";
+    out << "\n";
+    if (r.replay->wonEarlyAt)
+        out << "# won after move " << r.replay->wonEarlyAt << ": the planks came down early\n";
+    out << r.replay->script;
+}
+
 } // namespace
 
 ReplayPlan planFor(const content::LevelDesc& level, const Solution& solution,
@@ -127,6 +143,12 @@ ReplayPlan planFor(const content::LevelDesc& level, const Solution& solution,
         step.bomb = true;
         plan.steps.push_back(step);
     }
+    // The model's board before each move, for the planks it has broken by then.
+    BoardModel model(level);
+    State state = model.start();
+    for (const auto& s : level.screws)
+        if (s.id == bomb)
+            state = model.bomb(state, model.holeIndex(s.hole));
     for (size_t k = 0; k < solution.moves.size(); ++k) {
         const Move& m = solution.moves[k];
         ReplayStep step;
@@ -135,14 +157,22 @@ ReplayPlan planFor(const content::LevelDesc& level, const Solution& solution,
             step.hole = level.holes[size_t(m.to)].id;
         const BoardModel::Drop& drop = solution.dropped[k];
         for (int p : drop.planks)
+            step.breaks.push_back(level.planks[size_t(p)].id);
+        step.drops = step.breaks;
+        for (int p : drop.caught)
             step.drops.push_back(level.planks[size_t(p)].id);
         step.hangDegrees = drop.hangDegrees;
+        step.hangDegrees.insert(step.hangDegrees.end(), drop.caughtDegrees.begin(),
+                                drop.caughtDegrees.end());
+        for (size_t p = 0; p < level.planks.size(); ++p)
+            if (state.planks[p].kind == PlankState::Gone)
+                step.brokenFirst.push_back(level.planks[p].id);
         // Into a hole that this lift's planks fall past only once they have broken.
-        bool under = m.to >= 0 && (drop.cover >> m.to) & 1;
-        step.brokenBefore = under    ? solution.brokenAfter[k]
-                            : k == 0 ? 0
-                                     : solution.brokenAfter[k - 1];
+        if (m.to >= 0 && (drop.cover >> m.to) & 1)
+            step.brokenFirst.insert(step.brokenFirst.end(), step.breaks.begin(), step.breaks.end());
         plan.steps.push_back(step);
+        if (auto next = model.apply(state, m))
+            state = *next;
     }
     return plan;
 }
@@ -230,49 +260,62 @@ CheckReport checkFolder(const CheckOptions& options) {
     // The game starts only when every file loads, and numbers levels by file order.
     report.replaysSkipped = options.replay && (loaded.size() != files.size() || files.empty());
     if (options.replay && !report.replaysSkipped) {
+        struct Who {
+            size_t level;
+            int bombLine; ///< -1: the shortest win
+            size_t timing;
+        };
         std::vector<ReplayPlan> plans;
-        std::vector<std::pair<size_t, int>> who; // level, bomb line or -1
+        std::vector<Who> who;
         for (size_t i = 0; i < report.levels.size(); ++i) {
             LevelReport& r = report.levels[i];
             if (options.traceLevel && r.number != options.traceLevel)
                 continue;
             if (!r.solution.found || !r.faults.empty())
                 continue;
-            plans.push_back(planFor(*r.level, r.solution, r.moveNames, "", loaded, i));
-            who.emplace_back(i, -1);
-            for (size_t b = 0; b < r.bombLines.size(); ++b) {
-                const Line& line = r.bombLines[b];
-                plans.push_back(
-                    planFor(*r.level, line.solution, line.moveNames, line.bomb, loaded, i));
-                who.emplace_back(i, int(b));
+            for (size_t t = 0; t < options.timings.size(); ++t) {
+                plans.push_back(planFor(*r.level, r.solution, r.moveNames, "", loaded, i));
+                who.push_back({i, -1, t});
+                for (size_t b = 0; b < r.bombLines.size(); ++b) {
+                    const Line& line = r.bombLines[b];
+                    plans.push_back(
+                        planFor(*r.level, line.solution, line.moveNames, line.bomb, loaded, i));
+                    who.push_back({i, int(b), t});
+                }
             }
         }
-        for (auto& plan : plans)
-            plan.trace = options.trace;
+        for (size_t k = 0; k < plans.size(); ++k) {
+            plans[k].trace = options.trace;
+            plans[k].timing = options.timings[who[k].timing];
+        }
         std::vector<ReplayResult> results =
             runReplays(plans, options.traceLevel ? 1 : options.jobs);
         for (size_t k = 0; k < who.size(); ++k) {
-            LevelReport& r = report.levels[who[k].first];
-            if (who[k].second >= 0) {
-                Line& line = r.bombLines[size_t(who[k].second)];
-                line.replay = results[k];
+            LevelReport& r = report.levels[who[k].level];
+            const bool reference = who[k].timing == 0;
+            const std::string at = "at " + plans[k].timing.name() + ": ";
+            if (who[k].bombLine >= 0) {
+                Line& line = r.bombLines[size_t(who[k].bombLine)];
+                if (reference)
+                    line.replay = results[k];
                 for (const auto& f : results[k].faults)
                     fault(r, "levelinfo.Tutorial",
-                          "replay with the bomb on \"" + line.bomb + "\": " + f);
+                          "replay with the bomb on \"" + line.bomb + "\" " + at + f);
                 if (!results[k].won && results[k].faults.empty())
                     fault(r, "levelinfo.Tutorial",
-                          "replay with the bomb on \"" + line.bomb + "\" did not win");
+                          "replay with the bomb on \"" + line.bomb + "\" " + at + "did not win");
+                continue;
+            }
+            if (!reference) {
+                for (const auto& f : results[k].faults)
+                    fault(r, "", "replay " + at + f);
+                r.otherReplays.emplace_back(plans[k].timing.name(), results[k]);
                 continue;
             }
             r.replay = results[k];
-            judgeReplay(r);
-            if (!options.scriptsDir.empty()) {
-                std::filesystem::create_directories(options.scriptsDir);
-                std::string name = r.file.substr(0, r.file.size() - 5) + ".script";
-                std::ofstream(options.scriptsDir / name)
-                    << "# " << r.file << ", stored \"LevelNumber\" " << r.number - 1 << "\n"
-                    << r.replay->script;
-            }
+            judgeReplay(r, plans[k].timing.name());
+            if (!options.scriptsDir.empty())
+                writeScript(options.scriptsDir, r);
         }
     }
     for (auto& r : report.levels)

@@ -28,6 +28,8 @@ struct CheckOptions {
     /// Replay only this level (1-based), in this process, tracing the board to `trace`.
     int traceLevel = 0;
     std::ostream* trace = nullptr;
+    /// Every replay runs under each; the first is the reference whose time and script count.
+    std::vector<Timing> timings = allTimings();
 };
 
 /// A move list to replay: the shortest win, or one that starts with the bomb on a screw.
@@ -45,7 +47,9 @@ struct LevelReport {
     Solution solution;
     bool solved = false;                ///< the search ran
     std::vector<std::string> moveNames; ///< "s1 -> h3" per move
-    std::optional<ReplayResult> replay;
+    std::optional<ReplayResult> replay; ///< under the reference timing
+    /// Under every other timing, with the timing's name.
+    std::vector<std::pair<std::string, ReplayResult>> otherReplays;
     std::vector<Line> bombLines; ///< the bomb tutorial: one per screw the bomb may take first
     int depths = 0;
     int locked = 0;

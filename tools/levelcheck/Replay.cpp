@@ -2,7 +2,10 @@
 
 #include "tools/levelcheck/ReplaySession.h"
 
+#include "content/LevelScene.h"
+#include "content/MainMenuScene.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -13,6 +16,7 @@
 #include "game/Game_Manager.h"
 #include "game/Levelinfo.h"
 #include "game/Screw.h"
+#include "game/WoodenBoard.h"
 #include "screens/UI_Manager.h"
 
 #include <algorithm>
@@ -22,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 
 namespace levelcheck {
@@ -30,10 +35,11 @@ namespace {
 
 constexpr const char* kTutorialButton = "TutorialGotItBTN";
 constexpr const char* kBombButton = "BombBTN";
+constexpr const char* kPlayButton = "PlayBTN";
 constexpr float kCalmDegrees = 8;
 constexpr double kPatience = 12;      // longest wait for anything the game owes us
 constexpr double kFinalPatience = 20; // for the last planks to reach the floor
-constexpr double kCalmPatience = 4;   // a plank about to drop may take this long to hang still
+constexpr double kCalmPatience = 8;   // a plank about to drop may take this long to hang still
 constexpr float kCalmSpeed = 0.35f;   // units and radians per second
 constexpr int kTapTries = 20;
 
@@ -125,8 +131,97 @@ bool landed(engine::GameObject& screw) {
     return b && (screw.transform().position() - b->transform().position()).length() < 1e-3f;
 }
 
+bool plankUp(engine::World& w, const std::string& name, engine::Vec3* where) {
+    engine::GameObject* g = w.find(name);
+    auto* board = g ? g->get<WoodenBoard>() : nullptr;
+    if (!board || board->broke)
+        return false;
+    if (where)
+        *where = g->transform().position();
+    return true;
+}
+
+// The first move made whose planks the model had falling but the game still holds up.
+std::string partedAt(engine::World& w, const ReplayPlan& plan, size_t made) {
+    for (size_t k = 0; k < made && k < plan.steps.size(); ++k) {
+        const ReplayStep& step = plan.steps[k];
+        for (const std::string& p : step.breaks) {
+            engine::Vec3 at;
+            if (!plankUp(w, p, &at))
+                continue;
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "; game and model parted at move %zu (%s): \"%s\" should have fallen "
+                          "but is at (%.1f, %.1f)",
+                          k + 1, step.screw.c_str(), p.c_str(), double(at.x), double(at.y));
+            return text;
+        }
+    }
+    return "";
+}
+
+// The player's hand: seeded pauses before taps and the margin after the game is ready.
+class Hand {
+public:
+    Hand(Session& s, const Timing& t, int level)
+        : m_s(s), m_t(t), m_random(t.seed * 7919u + unsigned(level)) {}
+
+    // None, short or up to a few seconds, as a person leaves them between taps.
+    void pause() {
+        if (!m_t.seed)
+            return;
+        double r = std::uniform_real_distribution<double>(0, 1)(m_random);
+        double x = std::uniform_real_distribution<double>(0, 1)(m_random);
+        if (r >= 0.35)
+            m_s.wait(r < 0.75 ? 0.6 * x : 0.6 + 2.4 * x);
+    }
+    // Until `ready` holds and still holds after the margin.
+    bool await(const std::function<bool()>& ready, double patience) {
+        for (double spent = 0; spent < patience; spent += m_t.margin + kPoll) {
+            if (!m_s.waitUntil(ready, patience))
+                return false;
+            if (m_t.margin <= 0)
+                return true;
+            m_s.wait(m_t.margin);
+            if (ready())
+                return true;
+        }
+        return false;
+    }
+
+private:
+    Session& m_s;
+    const Timing& m_t;
+    std::mt19937 m_random;
+};
+
+// From the splash to the menu, Play, and the level on the board.
+bool enterFromMenu(engine::World& w, Session& s, Hand& hand, ReplayResult& r) {
+    if (!s.waitUntil([&] { return w.activeScene().name() == content::kMainMenuScene; },
+                     kPatience)) {
+        r.faults.push_back("the splash never gave way to the menu");
+        return false;
+    }
+    hand.pause();
+    hand.await([&] { return w.find(kPlayButton) != nullptr; }, kPatience);
+    s.tap(kPlayButton);
+    if (!s.waitUntil(
+            [&] {
+                Game_Manager* gm = Game_Manager::instance.getOrNull();
+                return w.activeScene().name() == content::kLevelScene && gm && gm->level;
+            },
+            kPatience)) {
+        r.faults.push_back("the menu's Play did not open the level scene");
+        return false;
+    }
+    return true;
+}
+
 void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r) {
     const content::LevelDesc& level = plan.levels[plan.index];
+    Hand hand(s, plan.timing, level.number);
+    if (!enterFromMenu(w, s, hand, r))
+        return;
     Game_Manager* gm = Game_Manager::instance.getOrNull();
     char rootName[32];
     std::snprintf(rootName, sizeof rootName, "Level_%02d", level.number);
@@ -140,7 +235,8 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
     // The first level holds the board behind its how-to-play card until it is read.
     UI_Manager* ui = gm->ui.getOrNull();
     if (ui && !ui->isResume && w.find(kTutorialButton)) {
-        s.click(kTutorialButton);
+        hand.pause();
+        s.tap(kTutorialButton);
         if (!ui->isResume)
             r.faults.push_back(std::string("the board stays held after \"") + kTutorialButton +
                                "\"");
@@ -149,6 +245,10 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
 
     const int target = gm->levelinfo->WoondenPieces;
     engine::GameObject* previous = nullptr;
+    size_t made = 0;
+    auto fail = [&](const std::string& what) {
+        r.faults.push_back(what + partedAt(w, plan, made));
+    };
     for (size_t k = 0; k < plan.steps.size() && broken() < target; ++k) {
         const ReplayStep& step = plan.steps[k];
         const std::string where = "move " + std::to_string(k + 1) + " (" + step.screw +
@@ -157,11 +257,12 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
         engine::GameObject* holeObject = w.find(step.hole);
         Bolt* hole = holeObject ? holeObject->get<Bolt>() : nullptr;
         if (!screw || !screw->get<Screw>() || (!hole && !step.hole.empty())) {
-            r.faults.push_back(where + "no such screw or hole in the scene");
+            fail(where + "no such screw or hole in the scene");
             return;
         }
-        if (previous && !s.waitUntil([&] { return landed(*previous); }, kPatience)) {
-            r.faults.push_back(where + "the screw before never landed");
+        hand.pause();
+        if (previous && !hand.await([&] { return landed(*previous); }, kPatience)) {
+            fail(where + "the screw before never landed");
             return;
         }
         if (step.bomb) {
@@ -177,10 +278,11 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
                 r.faults.push_back("the bomb did not take \"" + step.screw + "\"");
                 return;
             }
+            made = k + 1;
             continue;
         }
         // Bounded: a plank that never stills drops as it is, and the replay shows how.
-        s.waitUntil([&] { return calm(w, step) || broken() >= target; }, kCalmPatience);
+        hand.await([&] { return calm(w, step) || broken() >= target; }, kCalmPatience);
         if (broken() >= target)
             break; // a plank came down sooner than the model had it
         bool lifted = false;
@@ -191,9 +293,10 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
             lifted = gm->Screw.getOrNull() == screw;
         }
         if (!lifted) {
-            r.faults.push_back(where + "the screw could not be lifted");
+            fail(where + "the screw could not be lifted");
             return;
         }
+        made = k + 1;
         if (step.hole.empty())
             break;
         // A free hole, or the screw's own when it goes back where it came from.
@@ -201,37 +304,46 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
             return hole->TakenState == State::Empty ||
                    (hole->TakenState == State::Selected && hole->boltScrew.getOrNull() == screw);
         };
-        auto ready = [&] {
-            return broken() >= step.brokenBefore && free() && hole->isClearSpace && !hole->isLock;
+        auto fallen = [&] {
+            return std::none_of(step.brokenFirst.begin(), step.brokenFirst.end(),
+                                [&](const std::string& p) { return plankUp(w, p, nullptr); });
         };
+        auto ready = [&] { return fallen() && free() && hole->isClearSpace && !hole->isLock; };
         bool driven = false;
-        for (int i = 0; i < kTapTries && !driven; ++i) {
-            if (!s.waitUntil(ready, kPatience))
+        hand.pause();
+        for (int i = 0; i < kTapTries && !driven && broken() < target; ++i) {
+            if (!hand.await([&] { return ready() || broken() >= target; }, kPatience))
                 break;
+            if (broken() >= target)
+                break; // won while the screw was up: the won level takes no more taps
             s.tap(step.hole);
             driven = screw->get<Screw>()->bolt.getOrNull() == hole &&
                      hole->TakenState == State::SpaceOccupied && gm->Screw.getOrNull() != screw;
             if (!driven)
                 s.wait(kPoll);
         }
+        if (!driven && broken() >= target)
+            break;
         if (!driven) {
-            std::string why = broken() < step.brokenBefore ? "the planks before it did not break"
-                              : !free()                    ? "the hole is taken"
-                              : !hole->isClearSpace        ? "a plank stays over the hole"
-                              : hole->isLock               ? "the hole stays locked"
+            std::string why = !fallen()             ? "the planks before it did not break"
+                              : !free()             ? "the hole is taken"
+                              : !hole->isClearSpace ? "a plank stays over the hole"
+                              : hole->isLock        ? "the hole stays locked"
                                              : "the touch ray meets " + rayTo(w, *gm, *holeObject);
-            r.faults.push_back(where + why + "; planks up: " + planksLeft(w));
+            fail(where + why + "; planks up: " + planksLeft(w));
             return;
         }
         previous = screw;
     }
     if (!s.waitUntil([&] { return broken() >= target; }, kFinalPatience)) {
-        r.faults.push_back("the replay did not win: " + std::to_string(broken()) + " of " +
-                           std::to_string(target) + " planks broke; still up: " + planksLeft(w));
+        fail("the replay did not win: " + std::to_string(broken()) + " of " +
+             std::to_string(target) + " planks broke; still up: " + planksLeft(w));
         return;
     }
     r.won = true;
     r.seconds = w.time().time - t0;
+    if (made < plan.steps.size())
+        r.wonEarlyAt = made;
     s.waitUntil([&] { return gm->isComplete; }, 1);
     if (UI_Manager* ui = gm->ui.getOrNull())
         r.tier = std::clamp(int(ui->percentage), 1, 5);
@@ -241,13 +353,38 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
 
 } // namespace
 
+std::string Timing::name() const {
+    std::string out = std::to_string(fps) + " fps";
+    if (margin <= 0)
+        out += ", fast";
+    if (seed)
+        out += ", pauses seed " + std::to_string(seed);
+    return out;
+}
+
+std::vector<Timing> allTimings() {
+    return {{60, 0.25, 0}, {30, 0.25, 0}, {144, 0.25, 0}, {60, 0, 0},
+            {60, 0.25, 1}, {60, 0.25, 2}, {30, 0.25, 3},  {144, 0.25, 4}};
+}
+
+std::vector<Timing> sampleTimings(unsigned seed, size_t extra) {
+    std::vector<Timing> all = allTimings();
+    std::vector<Timing> out = {all.front()};
+    std::vector<Timing> rest(all.begin() + 1, all.end());
+    std::mt19937 random(seed);
+    std::shuffle(rest.begin(), rest.end(), random);
+    rest.resize(std::min(extra, rest.size()));
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
 ReplayResult replayLevel(const ReplayPlan& plan) {
     ReplayResult r;
     const std::filesystem::path dir = freshDataDir();
     {
         std::ostringstream out, err;
         std::unique_ptr<engine::World> world = buildReplayGame(plan, dir);
-        Session session(*world, out, err, plan.trace);
+        Session session(*world, plan.timing.fps, out, err, plan.trace);
         session.start();
         play(*world, session, plan, r);
         r.script = session.script();

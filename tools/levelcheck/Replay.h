@@ -7,22 +7,44 @@
 #include <vector>
 
 // Plays a move list in the real game, headless: the game's scenes and services on the
-// manual clock, started on the level scene with the stored "LevelNumber" set to the level,
-// driven by the script driver.
+// manual clock, started from the splash and the menu's Play with the stored "LevelNumber"
+// set to the level, driven by the script driver.
 namespace levelcheck {
+
+/// How a replay times its taps, as different players would. Before each tap the replay
+/// waits for what the model assumes (the screw before landed, the falling planks hanging
+/// still, the hole free, clear and unlocked), then the margin, and taps only if it all
+/// still holds.
+struct Timing {
+    int fps = 60;
+    double margin = 0.25; ///< seconds; 0: each tap the frame the game can take it
+    /// Seeds random pauses before the taps (none, short or up to a few seconds, as a person
+    /// leaves them); 0: none.
+    unsigned seed = 0;
+    std::string name() const; ///< "60 fps", "60 fps, fast", "144 fps, pauses seed 3"
+    bool operator==(const Timing&) const = default;
+};
+
+/// The timings every level must win under: the reference (60 fps, whose time sets the
+/// reward tiers), other frame rates, as fast as the game takes taps, and seeded pauses.
+std::vector<Timing> allTimings();
+/// The reference and `extra` more of allTimings(), picked by `seed`: a rotating sample.
+std::vector<Timing> sampleTimings(unsigned seed, size_t extra);
 
 struct ReplayStep {
     std::string screw;
     std::string hole;  ///< empty: a last lift, which breaks the last planks
     bool bomb = false; ///< buy the bomb and blow `screw` away instead of lifting it
-    /// Planks that fall as the screw lifts: the lift waits until they hang still, so that
-    /// they fall straight down as the model has them.
+    /// Planks that fall as the screw lifts, to the floor or onto a screw on the way: the
+    /// lift waits until they hang still, so that they fall straight down as the model has
+    /// them.
     std::vector<std::string> drops;
-    std::vector<float> hangDegrees; ///< per drop: its rotation hanging still; NaN: any
-    /// Planks that must have broken before the screw goes in: the model's count after the
-    /// move before, or after this one when the hole lies under this lift's falling planks.
+    std::vector<float> hangDegrees;  ///< per drop: its rotation hanging still; NaN: any
+    std::vector<std::string> breaks; ///< the drops that the model has reach the floor
+    /// Planks that must have broken before the screw goes in: those the model has broken
+    /// after the move before, and this lift's falling planks when the hole lies under them.
     /// A screw driven in under a plank still falling could catch it.
-    int brokenBefore = 0;
+    std::vector<std::string> brokenFirst;
 };
 
 struct ReplayPlan {
@@ -30,6 +52,7 @@ struct ReplayPlan {
     size_t index = 0;                       ///< the level played: stored "LevelNumber"
     std::vector<ReplayStep> steps;
     int coins = 200; ///< the first-run balance
+    Timing timing;
     /// When set, the planks' poses, the key and the count are written here every 0.25 s of
     /// game time, with each tap: for finding out why a replay went wrong.
     std::ostream* trace = nullptr;
@@ -40,12 +63,15 @@ struct ReplayResult {
     double seconds = 0; ///< game time from the level's first frame to the last break
     int tier = 0;       ///< the win's reward tier (1 to 5), as the level screen paid it
     std::string script; ///< the headless script that was run, waits included
+    /// The planks broke before the model's last move (the model kept a plank up that the
+    /// game let fall): 1-based move after which the level was won; 0: at the last.
+    size_t wonEarlyAt = 0;
     std::vector<std::string> faults;
 };
 
-/// Plays the level. Taps come as soon as the game can take them: a screw is lifted once
-/// the one before has landed, and driven in once its hole is free, clear and unlocked.
-/// Runs in this process; the app's single instances allow one replay at a time.
+/// Plays the level under the plan's timing (see Timing). A fault names the move where the
+/// game and the model parted. Runs in this process; the app's single instances allow one
+/// replay at a time.
 ReplayResult replayLevel(const ReplayPlan& plan);
 
 /// The result as text and back, for a replay run in a child process.

@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/store/Store.h"
 #include "engine/ui/UiSystem.h"
+#include "screens/MainMenu.h"
 #include "services/ServiceSetup.h"
 #include "tools/devserver/DevServices.h"
 
@@ -32,8 +33,9 @@ std::filesystem::path freshDataDir() {
     return dir;
 }
 
-Session::Session(engine::World& world, std::ostream& out, std::ostream& err, std::ostream* trace)
-    : m_world(world), m_driver(world, 60, out, err), m_trace(trace) {}
+Session::Session(engine::World& world, int fps, std::ostream& out, std::ostream& err,
+                 std::ostream* trace)
+    : m_world(world), m_driver(world, fps, out, err), m_trace(trace) {}
 
 void Session::start() {
     m_driver.run("");
@@ -129,9 +131,14 @@ std::unique_ptr<engine::World> buildReplayGame(const ReplayPlan& plan,
         content::buildLevelScene(world, levels);
     });
     engine::Store& store = engine::Store::of(w);
+    // A player back for the level: the menu's first-run set-up has run before.
+    store.setInt(MainMenu::kIsOnce, 1);
+    store.setInt("audioStatues", 1);
+    store.setFloat("Bgmusic_Audio", 1.f);
+    store.setInt("Adcounter", 0);
     store.setInt("LevelNumber", int(plan.index));
     store.setInt("coin", plan.coins);
-    w.loadSceneNow(content::kLevelScene);
+    w.loadSceneNow(content::firstScene());
     return world;
 }
 

@@ -21,7 +21,7 @@ std::filesystem::path freshDataDir();
 
 /// The game's world as the app builds it for a headless run, less the renderer: frames are
 /// drawn for nobody here, and drawing them would cost most of the replay's time. Starts on
-/// the level scene with the plan's levels, its stored "LevelNumber" and coins.
+/// the splash with the plan's levels, its stored "LevelNumber" and coins.
 std::unique_ptr<engine::World> buildReplayGame(const ReplayPlan& plan,
                                                const std::filesystem::path& dir);
 
@@ -31,7 +31,8 @@ inline constexpr double kPoll = 0.05; ///< 3 frames at 60 fps: waits add up exac
 /// board when asked for.
 class Session final {
 public:
-    Session(engine::World& world, std::ostream& out, std::ostream& err, std::ostream* trace);
+    Session(engine::World& world, int fps, std::ostream& out, std::ostream& err,
+            std::ostream* trace);
 
     /// The world's first frame.
     void start();

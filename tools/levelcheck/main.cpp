@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: levelcheck [--jobs N] [--no-replay] [--scripts DIR] [--trace LEVEL]\n"
-    "                  [--max-states N]\n"
+    "                  [--max-states N] [--timings all|reference|sample[:SEED]|N,...]\n"
     "                  [--explain FILE \"SCREW HOLE, ...\"] [LEVELS_DIR]";
 
 int defaultJobs() {
@@ -23,6 +23,45 @@ int defaultJobs() {
     if (const char* cap = std::getenv("TARVELO_JOBS"); cap && std::atoi(cap) > 0)
         return std::atoi(cap);
     return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+// "all", "reference", "sample[:SEED]" (the reference and two more, picked by the seed, or by
+// the clock so that each run tries others; the seed is printed to repeat a run) or
+// positions in the full list.
+bool parseTimings(const std::string& text, std::vector<levelcheck::Timing>& out) {
+    if (text == "all") {
+        out = levelcheck::allTimings();
+    } else if (text == "reference") {
+        out = {levelcheck::allTimings().front()};
+    } else if (text == "sample" || text.starts_with("sample:")) {
+        unsigned seed = 0;
+        if (text.size() > 7) {
+            char* end = nullptr;
+            seed = unsigned(std::strtoul(text.c_str() + 7, &end, 10));
+            if (*end)
+                return false;
+        } else {
+            seed = unsigned(std::chrono::system_clock::now().time_since_epoch().count() % 100000);
+        }
+        out = levelcheck::sampleTimings(seed, 2);
+        std::cout << "timings: sample:" << seed << " (";
+        for (size_t i = 0; i < out.size(); ++i)
+            std::cout << (i ? "; " : "") << out[i].name();
+        std::cout << ")\n";
+    } else {
+        // Positions in the full list, "0,7": to repeat one that failed.
+        const std::vector<levelcheck::Timing> all = levelcheck::allTimings();
+        out.clear();
+        std::stringstream list(text);
+        for (std::string item; std::getline(list, item, ',');) {
+            char* end = nullptr;
+            unsigned long i = std::strtoul(item.c_str(), &end, 10);
+            if (item.empty() || *end || i >= all.size())
+                return false;
+            out.push_back(all[i]);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -44,6 +83,11 @@ int main(int argc, char** argv) {
             explainMoves = argv[++i];
         } else if (arg == "--max-states" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             options.maxStates = size_t(std::atoi(argv[++i]));
+        } else if (arg == "--timings" && i + 1 < argc) {
+            if (!parseTimings(argv[++i], options.timings)) {
+                std::cerr << "levelcheck: bad --timings " << argv[i] << "\n" << kUsage << "\n";
+                return 2;
+            }
         } else if (arg == "--no-replay") {
             options.replay = false;
         } else if (arg == "--scripts" && i + 1 < argc) {
