@@ -287,6 +287,7 @@ CheckReport checkFolder(const CheckOptions& options) {
         for (size_t k = 0; k < plans.size(); ++k) {
             plans[k].trace = options.trace;
             plans[k].timing = options.timings[who[k].timing];
+            plans[k].checkView = who[k].timing == 0 && who[k].bombLine < 0;
         }
         std::vector<ReplayResult> results =
             runReplays(plans, options.traceLevel ? 1 : options.jobs);
@@ -313,6 +314,8 @@ CheckReport checkFolder(const CheckOptions& options) {
                 continue;
             }
             r.replay = results[k];
+            for (const ViewFault& v : results[k].viewFaults)
+                fault(r, v.field, "out of view: " + v.message);
             judgeReplay(r, plans[k].timing.name());
             if (!options.scriptsDir.empty())
                 writeScript(options.scriptsDir, r);

@@ -230,6 +230,10 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r)
         return;
     }
     checkScene(w, *gm, plan, level, r.faults);
+    if (plan.checkView) {
+        s.wait(kPoll); // past the level's first frame, which lays the screen out
+        r.viewFaults = viewFaults(w, level);
+    }
     engine::Store& store = engine::Store::of(w);
     const double t0 = w.time().time;
     // The first level holds the board behind its how-to-play card until it is read.

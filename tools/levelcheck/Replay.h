@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/level/LevelFile.h"
+#include "tools/levelcheck/ViewCheck.h"
 
 #include <cstddef>
 #include <string>
@@ -53,6 +54,7 @@ struct ReplayPlan {
     std::vector<ReplayStep> steps;
     int coins = 200; ///< the first-run balance
     Timing timing;
+    bool checkView = false; ///< look at every piece through the level screen first
     /// When set, the planks' poses, the key and the count are written here every 0.25 s of
     /// game time, with each tap: for finding out why a replay went wrong.
     std::ostream* trace = nullptr;
@@ -66,6 +68,7 @@ struct ReplayResult {
     /// The planks broke before the model's last move (the model kept a plank up that the
     /// game let fall): 1-based move after which the level was won; 0: at the last.
     size_t wonEarlyAt = 0;
+    std::vector<ViewFault> viewFaults; ///< when the plan asked for the view check
     std::vector<std::string> faults;
 };
 

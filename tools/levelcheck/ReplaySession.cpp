@@ -13,6 +13,7 @@
 #include "engine/store/Store.h"
 #include "engine/ui/UiSystem.h"
 #include "screens/MainMenu.h"
+#include "sdk/ads/AdViews.h"
 #include "services/ServiceSetup.h"
 #include "tools/devserver/DevServices.h"
 
@@ -47,13 +48,45 @@ void Session::wait(double seconds) {
     traceNow(false);
 }
 
+namespace {
+
+// The close buttons of the full-screen ads: the network's and the in-house ones.
+constexpr const char* kAdCloseButtons[] = {sdk::ads::AdViews::kCloseName, "IH_Big Close",
+                                           "IH_InHouseAd Close"};
+constexpr double kAdPatience = 60; // the longest countdown before an ad may be closed
+
+} // namespace
+
+bool Session::dismissAds() {
+    for (double waited = 0; waited < kAdPatience; waited += kPoll) {
+        const char* open = nullptr;
+        for (const char* name : kAdCloseButtons)
+            if (m_world.find(name))
+                open = name;
+        if (!open && !m_world.suspended())
+            return true;
+        if (open) {
+            flushWait();
+            if (m_driver.run(std::string("click ") + open) == engine::HeadlessDriver::kOk) {
+                m_script += std::string("click ") + open + "\n";
+                continue;
+            }
+        }
+        m_pending += kPoll;
+        m_driver.run("wait " + std::to_string(kPoll));
+    }
+    return false;
+}
+
 void Session::click(const std::string& name) {
+    dismissAds();
     flushWait();
     m_script += "click " + name + "\n";
     m_driver.run("click " + name);
 }
 
 bool Session::tap(const std::string& name) {
+    dismissAds();
     flushWait();
     m_script += "tap-object " + name + "\n";
     if (m_trace)
@@ -68,6 +101,7 @@ bool Session::waitUntil(const std::function<bool()>& done, double seconds) {
         if (waited >= seconds)
             return false;
         wait(kPoll);
+        dismissAds(); // time under an ad is not the game's
     }
     return true;
 }
@@ -147,6 +181,8 @@ std::string serialize(const ReplayResult& r) {
     out << "won " << (r.won ? 1 : 0) << "\nseconds " << r.seconds << "\ntier " << r.tier << "\n";
     for (const auto& f : r.faults)
         out << "fault " << f << "\n";
+    for (const auto& v : r.viewFaults)
+        out << "view " << v.field << "\t" << v.message << "\n";
     out << "script\n" << r.script;
     return out.str();
 }
@@ -164,6 +200,9 @@ ReplayResult deserialize(const std::string& text) {
             r.tier = std::stoi(line.substr(5));
         else if (line.starts_with("fault "))
             r.faults.push_back(line.substr(6));
+        else if (line.starts_with("view ") && line.find('\t') != std::string::npos)
+            r.viewFaults.push_back(
+                {line.substr(5, line.find('\t') - 5), line.substr(line.find('\t') + 1)});
         else if (line == "script") {
             std::ostringstream rest;
             rest << in.rdbuf();

@@ -44,6 +44,9 @@ public:
     bool waitUntil(const std::function<bool()>& done, double seconds);
     /// The script so far, waits included.
     std::string script();
+    /// Closes a full-screen ad over the game as a player does: the network's once its
+    /// countdown lets it, the in-house ones at once. False when one stays up.
+    bool dismissAds();
 
 private:
     void flushWait();

@@ -1,0 +1,82 @@
+// The view check looks through the level screen's own camera and layout: a piece that the
+// layout left under a band is named with the banner style it lies under.
+#include "tools/levelcheck/ReplaySession.h"
+#include "tools/levelcheck/ViewCheck.h"
+
+#include "content/LevelScene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "game/Game_Manager.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class LevelcheckView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ifstream in(content::defaultLevelDirectory() / "level_01.json");
+        std::ostringstream text;
+        text << in.rdbuf();
+        plan.levels = {*content::parseLevel(text.str(), "level_01.json", 1).level};
+        dir = levelcheck::freshDataDir();
+        world = levelcheck::buildReplayGame(plan, dir);
+        session = std::make_unique<levelcheck::Session>(*world, 60, out, err, nullptr);
+        session->start();
+        ASSERT_TRUE(session->waitUntil([&] { return world->find("PlayBTN") != nullptr; }, 10));
+        session->tap("PlayBTN");
+        ASSERT_TRUE(session->waitUntil(
+            [&] {
+                return world->activeScene().name() == content::kLevelScene &&
+                       Game_Manager::instance.getOrNull();
+            },
+            10));
+        session->wait(0.1);
+    }
+    void TearDown() override {
+        session.reset();
+        world.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    levelcheck::ReplayPlan plan;
+    std::filesystem::path dir;
+    std::ostringstream out, err;
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<levelcheck::Session> session;
+};
+
+TEST_F(LevelcheckView, TheShippedFirstLevelIsInViewUnderEveryBannerStyle) {
+    auto faults = levelcheck::viewFaults(*world, plan.levels[0]);
+    EXPECT_TRUE(faults.empty()) << faults.front().field << ": " << faults.front().message;
+}
+
+TEST_F(LevelcheckView, APieceMovedAfterTheLayoutIsNamedUnderWhatHidesIt) {
+    struct Case {
+        const char* piece;
+        engine::Vec3 to;
+        const char* field;
+        const char* under;
+    };
+    // The layout framed the seated pieces; these moved since, where no player sees them.
+    for (const Case& c : {Case{"h3", {0, 7.8f, 0}, "holes[2].position", "under the HUD band"},
+                          Case{"h3", {0, -30, 0}, "holes[2].position", "off screen"}}) {
+        SCOPED_TRACE(c.under);
+        world->find(c.piece)->transform().setPosition(c.to);
+        auto faults = levelcheck::viewFaults(*world, plan.levels[0]);
+        ASSERT_FALSE(faults.empty());
+        EXPECT_EQ(faults[0].field, c.field);
+        EXPECT_NE(faults[0].message.find(std::string("\"") + c.piece + "\" lies " + c.under +
+                                         " with no banner"),
+                  std::string::npos)
+            << faults[0].message;
+    }
+}
+
+} // namespace

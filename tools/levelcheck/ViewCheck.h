@@ -1,0 +1,27 @@
+#pragma once
+
+#include "content/level/LevelFile.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+// Whether a player sees every piece: through the level scene's own camera and the level
+// screen's own layout, read from the built scene.
+namespace levelcheck {
+
+struct ViewFault {
+    std::string field; ///< the level file's field of the piece, "holes[3].position"
+    std::string message;
+};
+
+/// For each way the level screen lays itself out (no banner, a top banner, a smart banner),
+/// every hole, screw head, fake hole, key and lock that lies off screen or under the HUD
+/// band, the tool row or the shown banner's strip. The world must be on the level scene
+/// after its first frame; the layout is left as the shown banners have it.
+std::vector<ViewFault> viewFaults(engine::World& world, const content::LevelDesc& level);
+
+} // namespace levelcheck
