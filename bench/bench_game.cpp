@@ -127,16 +127,51 @@ struct Game {
     }
 };
 
-// Index of the shipped level with the most planks, then screws.
+/// Loads the level scene on the stored level `index` (0-based), lets the tutorial go and
+/// runs half a second, so the board stands still with its timer running.
+void startLevel(Game& game, int index) {
+    engine::Store::of(*game.world).setInt("LevelNumber", index);
+    game.world->loadSceneNow(content::kLevelScene);
+    game.frame();
+    if (auto* overlay = game.world->find("TutorialOverlay"))
+        overlay->get<Tutorial>()->T_2();
+    for (int i = 0; i < 30; ++i)
+        game.frame();
+}
+
+/// Median main-thread CPU of `frames` frames, each forced to be drawn in full.
+double drawnFrameCostUs(Game& game, int frames) {
+    std::vector<double> us;
+    for (int i = 0; i < frames; ++i) {
+        game.render->invalidate();
+        const double t0 = threadCpuUs();
+        game.frame();
+        us.push_back(threadCpuUs() - t0);
+    }
+    std::sort(us.begin(), us.end());
+    return us[us.size() / 2];
+}
+
+// Index of the shipped level whose frame costs most, measured: every level started in
+// turn and drawn in full by the software renderer at 540 x 960, the median of 15 frames.
 int heaviestLevel() {
-    auto set = content::loadLevelDirectory(content::defaultLevelDirectory());
-    if (!set.ok())
-        throw std::runtime_error(set.errors.front().text());
-    auto it = std::max_element(set.levels.begin(), set.levels.end(), [](auto& a, auto& b) {
-        return std::pair(a.planks.size(), a.screws.size()) <
-               std::pair(b.planks.size(), b.screws.size());
-    });
-    return int(it - set.levels.begin());
+    static const int heaviest = [] {
+        const auto set = content::loadLevelDirectory(content::defaultLevelDirectory());
+        if (!set.ok())
+            throw std::runtime_error(set.errors.front().text());
+        Game game(engine::RenderMode::Offscreen);
+        game.toMenu();
+        int best = 0;
+        double bestUs = -1;
+        for (int i = 0; i < int(set.levels.size()); ++i) {
+            startLevel(game, i);
+            const double us = drawnFrameCostUs(game, 15);
+            if (us > bestUs)
+                bestUs = us, best = i;
+        }
+        return best;
+    }();
+    return heaviest;
 }
 
 void pinToOneCore() {
@@ -147,14 +182,16 @@ void pinToOneCore() {
 }
 
 // One iteration is one frame of the 1.5 s after every screw of the heaviest level lets go,
-// in the whole game (persistent ad object, level screen, services, sound, UI, recording
-// renderer): the planks fall, reach the floor and break. The main thread's CPU time per
-// frame gives the median and p99; the level is started again between falls, untimed.
+// in the whole game (persistent ad object, level screen, services, sound, UI; argument 0:
+// the recording renderer, 1: the software renderer at 540 x 960): the planks fall, reach the floor
+// and break. The main thread's CPU time per frame gives the median and p99; the level is started
+// again between falls, untimed.
 void BM_HeaviestLevelFrameWhilePlanksFall(benchmark::State& state) {
     pinToOneCore();
-    Game game(engine::RenderMode::Recording);
+    const int level = heaviestLevel();
+    Game game(state.range(0) ? engine::RenderMode::Offscreen : engine::RenderMode::Recording);
     game.toMenu();
-    engine::Store::of(*game.world).setInt("LevelNumber", heaviestLevel());
+    engine::Store::of(*game.world).setInt("LevelNumber", level);
     constexpr int kFallFrames = 90;
     int frames = kFallFrames;
     std::vector<double> us;
@@ -180,8 +217,40 @@ void BM_HeaviestLevelFrameWhilePlanksFall(benchmark::State& state) {
     }
     percentiles(state, us);
     state.counters["draw_commands"] = double(game.render->drawList().commands().size());
+    state.counters["level"] = heaviestLevel() + 1;
 }
-BENCHMARK(BM_HeaviestLevelFrameWhilePlanksFall)->Iterations(1800)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeaviestLevelFrameWhilePlanksFall)
+    ->Arg(0) // the draw list recorded, nothing rasterised
+    ->Arg(1) // the software renderer at 540 x 960
+    ->Iterations(1800)
+    ->Unit(benchmark::kMicrosecond);
+
+// The heaviest level standing still with its timer running down, headless on the software
+// renderer at 540 x 960 (the back end of a machine without a GPU): the main thread's CPU
+// per frame, and how many frames were drawn and how many built a draw list at all.
+void BM_LevelAtRestTimerRunning(benchmark::State& state) {
+    pinToOneCore();
+    const int level = heaviestLevel();
+    Game game(engine::RenderMode::Offscreen);
+    game.toMenu();
+    startLevel(game, level);
+    const int drawn = game.render->framesDrawn(), built = game.render->framesBuilt();
+    std::vector<double> us;
+    for (auto _ : state) {
+        const double t0 = threadCpuUs();
+        game.frame();
+        us.push_back(threadCpuUs() - t0);
+    }
+    double total = 0;
+    for (double u : us)
+        total += u;
+    percentiles(state, us);
+    state.counters["mean_us"] = us.empty() ? 0 : total / double(us.size());
+    state.counters["frames_drawn"] = game.render->framesDrawn() - drawn;
+    state.counters["frames_built"] = game.render->framesBuilt() - built;
+    state.counters["level"] = level + 1;
+}
+BENCHMARK(BM_LevelAtRestTimerRunning)->Iterations(1800)->Unit(benchmark::kMicrosecond);
 
 // The menu on the real clock as the window's loop runs it (a frame, then a sleep to the next
 // 60th of a second), rendering real software frames offscreen. Over 5 s once the menu has
@@ -325,6 +394,41 @@ BENCHMARK(BM_Startup)
     ->Arg(1)
     ->UseManualTime()
     ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+// The two start-ups of BM_Startup side by side: runs to the first frame and to the first
+// menu frame alternate, so load on the shared machine weighs on both alike; the medians of
+// each and their ratio (wall time, and CPU time of the whole process).
+void BM_StartupMenuOverFirstFrame(benchmark::State& state) {
+    const std::string data = scratch("startup-ratio").string();
+    const std::string config = offlineConfig();
+    const std::string toMenu = "wait " + std::to_string(int(content::kSplashTime) + 1) +
+                               "\nexpect-scene " + content::kMainMenuScene + "\n";
+    runTarvelo("quit\n", data, 3, config);
+    std::vector<double> firstWall, menuWall, firstCpu, menuCpu;
+    for (auto _ : state) {
+        Run first = runTarvelo("quit\n", data, 3, config);
+        Run menu = runTarvelo(toMenu, data, 3, config);
+        check(state, first);
+        check(state, menu);
+        firstWall.push_back(first.wallMs), firstCpu.push_back(first.cpuMs);
+        menuWall.push_back(menu.wallMs), menuCpu.push_back(menu.cpuMs);
+        state.SetIterationTime((first.wallMs + menu.wallMs) / 1000);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["first_ms"] = median(firstWall);
+    state.counters["menu_ms"] = median(menuWall);
+    state.counters["ratio"] = median(menuWall) / std::max(1e-9, median(firstWall));
+    state.counters["first_cpu_ms"] = median(firstCpu);
+    state.counters["menu_cpu_ms"] = median(menuCpu);
+    state.counters["cpu_ratio"] = median(menuCpu) / std::max(1e-9, median(firstCpu));
+}
+BENCHMARK(BM_StartupMenuOverFirstFrame)
+    ->UseManualTime()
+    ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
 
 fs::path levelChecker() {

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <optional>
+#include <stop_token>
 
 namespace content::kit {
 
@@ -26,8 +29,22 @@ engine::Color mix(engine::Color a, engine::Color b, float t) {
 }
 
 // The clips live as long as the world: sounds are synthesised once, not at every load.
+// The worker only computes samples; the clips reach the main thread through the future.
 struct ClipCache final : engine::Subsystem {
-    art::Clips clips = art::makeClips();
+    std::stop_source stop;
+    std::future<art::Clips> pending = std::async(
+        std::launch::async, [token = stop.get_token()] { return art::makeClips(token); });
+    std::optional<art::Clips> clips;
+
+    ~ClipCache() override {
+        // A run that ends before any screen needed a sound does not wait for the music.
+        stop.request_stop();
+    }
+    const art::Clips& get() {
+        if (!clips)
+            clips = pending.get();
+        return *clips;
+    }
 };
 
 } // namespace
@@ -178,11 +195,14 @@ std::shared_ptr<engine::Sprite> glowSprite(int diameter, engine::Color colour) {
     return sprite;
 }
 
+void prepareClips(engine::World& world) {
+    if (!world.subsystem<ClipCache>())
+        world.addSubsystem(std::make_unique<ClipCache>());
+}
+
 const art::Clips& clips(engine::World& world) {
-    auto* cache = world.subsystem<ClipCache>();
-    if (!cache)
-        cache = &world.addSubsystem(std::make_unique<ClipCache>());
-    return cache->clips;
+    prepareClips(world);
+    return world.subsystem<ClipCache>()->get();
 }
 
 AudioManager& audioManager(engine::World& world, bool isMM) {

@@ -88,6 +88,9 @@ std::shared_ptr<engine::Sprite> glowSprite(int diameter, engine::Color colour);
 
 /// The game's sounds, made once per world and kept for later scene loads.
 const art::Clips& clips(engine::World& world);
+/// Starts synthesising the clips on a worker thread, so that the first frames do not wait
+/// for them; clips() then waits only for what is left.
+void prepareClips(engine::World& world);
 /// The scene's sound controller with the game's clips; `isMM` on the menu's.
 AudioManager& audioManager(engine::World& world, bool isMM);
 

@@ -20,6 +20,8 @@ namespace content {
 namespace colour = kit::colour;
 
 void buildSplashScene(engine::World& world) {
+    // The splash plays no sound: the menu's music is made while it shows.
+    kit::prepareClips(world);
     // First, so a later copy of the music object finds this one already kept.
     engine::GameObject& music = world.createObject("-BG_Music-");
     music.tag = "BG_Music";

@@ -64,7 +64,7 @@ std::shared_ptr<engine::AudioClip> music(const char* name, float bpm, const std:
 
 } // namespace
 
-Clips makeClips() {
+Clips makeClips(std::stop_token stop) {
     Clips c;
     c.click1 = click("ButtonClick1", 1400);
     c.click2 = click("ButtonClick2", 1900);
@@ -89,14 +89,21 @@ Clips makeClips() {
         t.add({0.06f, 0.15f, semitone(19), 0, 0.4f, Wave::Square, {0.001f, 0.05f, 0.5f, 0.1f}});
         c.coin = t.toClip("Coin");
     }
+    // The pieces of music are most of the work: each is left out once a stop is asked.
+    if (stop.stop_requested())
+        return c;
     c.levelComplete =
         music("LevelComplete", 110, {3, 8, 10, 3},
               {15, 19, 22, 19, 20, 24, 27, 24, 22, 26, 29, 26, 27, -100, 22, -100}, 0.18f);
+    if (stop.stop_requested())
+        return c;
     c.menuMusic =
         music("MainMenu", 96, {0, -4, -7, -2},
               {12, -100, 16, 19, 17, -100, 16, 14, 12, -100, 9,  12, 14, -100, 16,   -100,
                12, -100, 16, 19, 21, -100, 19, 16, 17, 16,   14, 12, 14, -100, -100, -100},
               0.12f);
+    if (stop.stop_requested())
+        return c;
     c.levelMusic = music("GamePlay", 112, {-3, 2, 0, -5},
                          {9, 12, 16, 12, 14, 17, 21, 17, 12, 16, 19, 16, 11, 14,   19,   14,
                           9, 12, 16, 12, 14, 17, 21, 17, 12, 16, 19, 23, 19, -100, -100, -100},

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <memory>
+#include <stop_token>
 
 namespace content::art {
 
@@ -17,6 +18,7 @@ struct Clips {
     std::shared_ptr<engine::AudioClip> menuMusic, levelMusic;
 };
 
-Clips makeClips();
+/// Synthesises every clip; once `stop` is requested the clips not yet made stay null.
+Clips makeClips(std::stop_token stop = {});
 
 } // namespace content::art
