@@ -401,7 +401,8 @@ BENCHMARK(BM_Startup)
 // each and their ratio (wall time, and CPU time of the whole process).
 void BM_StartupMenuOverFirstFrame(benchmark::State& state) {
     const std::string data = scratch("startup-ratio").string();
-    const std::string config = offlineConfig();
+    const devserver::RefusedPort refused;
+    const std::string config = offlineConfig(refused.url());
     const std::string toMenu = "wait " + std::to_string(int(content::kSplashTime) + 1) +
                                "\nexpect-scene " + content::kMainMenuScene + "\n";
     runTarvelo("quit\n", data, 3, config);
