@@ -6,7 +6,8 @@
 
 // What a level file may hold, shared by the game's loader and the level checker. The counts
 // are the checker's model limits (a bit per hole, a byte per plank, an opening index in five
-// bits); the game runs them at frame rate. Places and sizes keep every number where the
+// bits); a level at every limit keeps 60 frames a second, also while all its planks fall,
+// though building it takes over a second. Places and sizes keep every number where the
 // physics and the shape rasteriser work with ordinary floats.
 namespace content::limits {
 
