@@ -136,8 +136,10 @@ Outcome killAcrossWins(int kills, bool split) {
         }
         const auto tapped = std::chrono::steady_clock::now();
         if (k > 0) {
-            std::uniform_real_distribution<double> at(0, window);
-            usleep(useconds_t(at(rng) * 1e6));
+            // Kill k lands at a random moment of the k-th of `kills` equal slices of the
+            // window, so the kills spread over the whole win however few they are.
+            std::uniform_real_distribution<double> at(0, 1);
+            usleep(useconds_t((k - 1 + at(rng)) / kills * window * 1e6));
             kill(pid, SIGKILL);
         }
         int status = 0;
