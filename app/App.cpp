@@ -111,6 +111,8 @@ std::optional<int> App::iterate() {
     if (m_quitRequested)
         return 0;
     m_world->frame();
+    if (m_world->quitRequested())
+        return 0;
     return std::nullopt;
 }
 

@@ -141,7 +141,8 @@ CrossPromoController& panel(World& w, GameObject& parent, const PanelLayout& l) 
                [self] {
                    if (auto* p = self.getOrNull())
                        p->HideInhouseAd();
-               });
+               })
+            .backKey = true;
     }
     return promo;
 }
@@ -229,7 +230,7 @@ GameObject& screenRoot(World& w, const std::string& name, int order, const std::
     button(w, "Close", root, {540, 1830}, {420, 120}, "Close", [self] {
         if (auto* g = self.getOrNull())
             g->setActive(false);
-    });
+    }).backKey = true;
     return root;
 }
 

@@ -102,6 +102,7 @@ void buildTopBar(World& world, GameObject& canvas, UI_Manager& ui, AudioManager&
     engine::Button& pause = kit::button(world, "PauseBTN", bar, {95, 95}, {120, 120}, colour::teal,
                                         "", 0, [self] { self->pauseFunc(); });
     kit::clickSound(pause, am);
+    pause.backKey = true; // back with nothing open pauses
     kit::box(world, "BarL", pause.gameObject(), {-16, 0}, {18, 54}, colour::white, 6);
     kit::box(world, "BarR", pause.gameObject(), {16, 0}, {18, 54}, colour::white, 6);
     ui.pauseBTN = pause;

@@ -53,9 +53,10 @@ void buildPausePanel(World& world, GameObject& canvas, UI_Manager& ui, AudioMana
     kit::label(world, "Title", card, {0, -300}, "PAUSED", 84, colour::ink);
     engine::Ref<UI_Manager> self(ui);
     const Vec2 size{560, 150};
-    kit::clickSound(kit::button(world, "ResumeBTN", card, {0, -110}, size, colour::green, "RESUME",
-                                60, [self] { self->resumeFunc(); }),
-                    am);
+    engine::Button& resume = kit::button(world, "ResumeBTN", card, {0, -110}, size, colour::green,
+                                         "RESUME", 60, [self] { self->resumeFunc(); });
+    kit::clickSound(resume, am);
+    resume.backKey = true;
     kit::clickSound(kit::button(world, "RestartBTN", card, {0, 80}, size, colour::orange, "RESTART",
                                 60, [self] { self->restartFunc(); }),
                     am);
@@ -77,9 +78,10 @@ GameObject& buildWarning(World& world, GameObject& canvas, AudioManager& am,
         kit::label(world, "Message", card, {0, -30}, message, 44, colour::ink, false);
     text.size = {700, 180};
     engine::Ref<GameObject> self(panel);
-    kit::clickSound(kit::button(world, name + "CloseBTN", card, {0, 170}, {360, 130}, colour::green,
-                                "OK", 60, [self] { self->setActive(false); }),
-                    am);
+    engine::Button& ok = kit::button(world, name + "CloseBTN", card, {0, 170}, {360, 130},
+                                     colour::green, "OK", 60, [self] { self->setActive(false); });
+    kit::clickSound(ok, am);
+    ok.backKey = true;
     panel.setActive(false);
     return panel;
 }
@@ -151,7 +153,8 @@ std::function<void()> buildTutorial(World& world, GameObject& canvas, UI_Manager
     tutorial.Fade = fade;
     engine::Ref<Tutorial> ref(tutorial);
     kit::button(world, "TutorialGotItBTN", card, {0, 85}, {380, 104}, colour::green, "GOT IT", 50,
-                [ref] { ref->T_2(); });
+                [ref] { ref->T_2(); })
+        .backKey = true;
 
     // No tools on the first level: its hints teach the screws alone.
     auto& lock = kit::node(world, "TutorialToolLock", &canvas).add<Tutorial>();

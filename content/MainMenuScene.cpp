@@ -14,6 +14,7 @@
 #include "engine/ui/Widget.h"
 #include "screens/AudioManager.h"
 #include "screens/MainMenu.h"
+#include "screens/QuitOnBack.h"
 #include "screens/ScreenLayout.h"
 
 namespace content {
@@ -82,7 +83,9 @@ void buildMainMenuScene(World& world) {
     AudioManager& am = kit::audioManager(world, true);
     GameObject& canvas = world.createObject("Canvas");
     canvas.add<engine::Canvas>();
-    auto& menu = world.createObject("MainMenu").add<MainMenu>();
+    auto& menuObject = world.createObject("MainMenu");
+    auto& menu = menuObject.add<MainMenu>();
+    menuObject.add<QuitOnBack>();
     menu.audioManager = am;
 
     GameObject& panel = kit::node(world, "MainMenuPanel", &canvas);

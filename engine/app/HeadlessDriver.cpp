@@ -91,7 +91,8 @@ int HeadlessDriver::run(std::string_view script) {
     if (m_world.time().frameCount == 0)
         m_world.frame();
     for (const auto& c : parsed.commands) {
-        if (c.kind == ScriptCommand::Kind::Quit)
+        // The game's own quit (the back key at a menu) ends the run as the app would end.
+        if (c.kind == ScriptCommand::Kind::Quit || m_world.quitRequested())
             break;
         if (int status = execute(c); status != kOk)
             return status;
@@ -111,7 +112,7 @@ void HeadlessDriver::waitSeconds(double seconds) {
     // boundaries add up instead of each rounding on its own.
     m_waited += seconds;
     const auto target = static_cast<long long>(std::floor(m_waited * m_fps + 1e-6));
-    for (; m_waitFrames < target; ++m_waitFrames)
+    for (; m_waitFrames < target && !m_world.quitRequested(); ++m_waitFrames)
         stepFrame();
 }
 
@@ -212,6 +213,13 @@ int HeadlessDriver::execute(const ScriptCommand& c) {
             return fail(c, "click: no active, interactable button named \"" + c.text + "\"");
         stepFrame();
         return kOk;
+    case Kind::Back:
+        if (auto* input = m_world.subsystem<Input>()) {
+            input->injectBack();
+            stepFrame();
+            return kOk;
+        }
+        return fail(c, "back: no input system is registered");
     case Kind::FocusLost:
     case Kind::FocusGained:
         m_world.setFocus(c.kind == Kind::FocusGained);

@@ -17,7 +17,8 @@ class ManualClock;
 class World;
 
 /// Runs a headless script against a world on the manual clock, frame by frame at a fixed
-/// rate. Exit statuses: 0 the script ran (or quit), 1 an expectation failed (wrong scene,
+/// rate. The game quitting (World::quit) ends the run like `quit`. Exit statuses: 0 the
+/// script ran (or quit), 1 an expectation failed (wrong scene,
 /// missing object, a touch taken by another object, a click or screenshot that could not be
 /// done), 2 the script is bad.
 class HeadlessDriver final {

@@ -92,6 +92,8 @@ std::string parseLine(std::string_view line, ScriptCommand& c) {
         }
         return "focus needs \"lost\" or \"gained\"";
     }
+    if (word == "back")
+        return needsNothing(Kind::Back);
     if (word == "print-settings")
         return needsNothing(Kind::PrintSettings);
     if (word == "print-log")

@@ -16,6 +16,7 @@ struct ScriptCommand {
         Tap,            ///< tap X Y
         TapObject,      ///< tap-object NAME
         Click,          ///< click NAME
+        Back,           ///< back
         FocusLost,      ///< focus lost
         FocusGained,    ///< focus gained
         Screenshot,     ///< screenshot FILE

@@ -124,6 +124,9 @@ public:
     /// audio, web requests) go on, and real time passes.
     void setSuspended(bool suspended);
     bool suspended() const { return m_suspended; }
+    /// Asks the application to end after this frame (the game's own quit).
+    void quit() { m_quitRequested = true; }
+    bool quitRequested() const { return m_quitRequested; }
 
     /// Logs an exception that escaped a hook, routine or callback; the caller goes on.
     void reportException(const Component& where, std::string_view what, std::string_view text);
@@ -187,6 +190,7 @@ private:
     bool m_firstFrame = true;
     bool m_focused = true;
     bool m_suspended = false;
+    bool m_quitRequested = false;
     bool m_registryDirty = false;
 };
 

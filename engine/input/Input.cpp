@@ -53,6 +53,10 @@ int Input::fingerFor(int64_t sdlFinger, bool create) {
 
 void Input::handleEvent(const SDL_Event& e) {
     switch (e.type) {
+    case SDL_KEYDOWN:
+        if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+            m_backPending = true;
+        return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         // Touch screens also send mouse events made from the fingers: those come as fingers.
@@ -95,6 +99,7 @@ void Input::handleEvent(const SDL_Event& e) {
 }
 
 void Input::beginFrame() {
+    m_back = std::exchange(m_backPending, false);
     // Touches that ended last frame are gone; the rest hold still unless an event moves them.
     std::erase_if(m_touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

@@ -34,6 +34,11 @@ public:
     /// Tests and the headless driver: a touch that begins at `position` in the next frame
     /// and ends in the frame after it.
     void injectTap(Vec2 position, int fingerId = 0);
+    /// Tests and the headless driver: the back key goes down before the next frame.
+    void injectBack() { m_backPending = true; }
+    /// True in the frame after the back key (Escape, or the phone's back key, which SDL
+    /// reports as AC Back) went down.
+    bool backPressed() const { return m_back; }
     /// Queues one event for the next frame: Began puts a finger down, Moved moves it,
     /// Ended and Canceled lift it; Stationary changes nothing.
     void injectTouch(Touch touch);
@@ -56,6 +61,8 @@ private:
     std::function<Vec2(Vec2)> m_map;
     std::vector<std::pair<int64_t, int>> m_fingers; ///< SDL finger -> fingerId
     Vec2 m_windowSize{1080, 1920};
+    bool m_back = false;
+    bool m_backPending = false;
 };
 
 } // namespace engine

@@ -21,6 +21,9 @@ public:
     using Widget::Widget;
 
     bool interactable = true;
+    /// Pressed by the back key (Escape, the phone's back) when it is the topmost such
+    /// button a tap could reach: the close of a panel, or a screen's pause.
+    bool backKey = false;
     Ref<Image> targetGraphic;
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};

@@ -48,6 +48,24 @@ void UiSystem::beginFrame() {
     auto touches = input->touches();
     for (auto& t : touches)
         handleTouch(t);
+    m_backUnhandled = input->backPressed() && !pressBack();
+}
+
+bool UiSystem::pressBack() {
+    auto entries = collectWidgets(m_world);
+    bool covered = false;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        auto* b = dynamic_cast<Button*>(it->widget);
+        if (!b || !b->backKey || !b->clickable())
+            continue;
+        if (pressHandlerFor(widgetAt(b->screenRect().center())) != b) {
+            covered = true; // a panel or an ad lies over it
+            continue;
+        }
+        b->click();
+        return true;
+    }
+    return covered;
 }
 
 void UiSystem::handleTouch(const Touch& t) {

@@ -28,6 +28,13 @@ public:
     /// Feeds one touch (the frame's touches from Input arrive through here).
     void handleTouch(const Touch& touch);
 
+    /// The back key: clicks the topmost back-key Button (Button::backKey) that a tap at its
+    /// centre would reach. A covered one is never clicked, but it still takes the key (an ad
+    /// or a loading screen lies over the screen). False when the screen has no back button.
+    bool pressBack();
+    /// True in a frame whose back key no button took: the screen decides (a menu quits).
+    bool backUnhandled() const { return m_backUnhandled; }
+
     /// Clicks the Button on the first active object with this name, as a tap on it would;
     /// false when there is no such object or its button cannot be clicked now.
     bool click(std::string_view objectName);
@@ -51,6 +58,7 @@ private:
     };
     World& m_world;
     std::map<int, Pointer> m_pointers;
+    bool m_backUnhandled = false;
 };
 
 } // namespace engine

@@ -83,6 +83,7 @@ void AdViews::openFullscreen(bool rewarded, std::function<void()> onClose,
     m_countdownText = countdown.gameObject();
     auto& close =
         button(m_world, root, kCloseName, "X", {980, 100}, {140, 140}, std::move(onClose));
+    close.backKey = true; // once the countdown has shown it
     close.gameObject().setActive(false);
     m_closeButton = close.gameObject();
     m_fullscreen = root;
@@ -142,7 +143,7 @@ void AdViews::openDebugger(const std::string& text) {
     button(m_world, root, kDebuggerCloseName, "Close", {540, 1760}, {400, 140}, [this, self] {
         if (auto* g = self.getOrNull())
             m_world.destroy(*g);
-    });
+    }).backKey = true;
 }
 
 } // namespace sdk::ads

@@ -147,6 +147,7 @@ TEST_F(DriverTest, BadScriptsStopWithTheLineNumber) {
         {"tap -1 5", "script line 1: tap point lies outside"},
         {"focus sideways", "script line 1: focus needs"},
         {"quit now", "script line 1: quit takes no argument"},
+        {"back home", "script line 1: back takes no argument"},
         {"print-settings all", "script line 1: print-settings takes no argument"},
         {"expect-scene   ", "script line 1: expect-scene needs a scene name"},
         {"tap-object", "script line 1: tap-object needs an object name"},
@@ -237,6 +238,28 @@ TEST_F(DriverTest, PrintLogShowsLevelsAndLines) {
     ASSERT_EQ(run("print-log"), 0);
     EXPECT_NE(out.str().find("[warning] careful\n[error] broken\n"), std::string::npos)
         << out.str();
+}
+
+/// Leaves the game on the back key, as a main menu does.
+struct QuitOnBackKey final : Component {
+    using Component::Component;
+    void Update() override {
+        if (world().subsystem<Input>()->backPressed())
+            world().quit();
+    }
+};
+
+TEST(DriverQuit, BackReachesTheGameAndTheGamesQuitEndsTheRun) {
+    World world{std::make_unique<ManualClock>()};
+    world.log().setEcho(false);
+    world.addSubsystem(std::make_unique<Input>());
+    world.registerScene("Menu", [](World& w) { w.createObject("Menu").add<QuitOnBackKey>(); });
+    world.loadSceneNow("Menu");
+    std::ostringstream out, err;
+    HeadlessDriver driver(world, 60, out, err);
+    ASSERT_EQ(driver.run("wait 0.5\nback\nwait 5\nexpect-scene Nowhere"), 0) << err.str();
+    EXPECT_TRUE(world.quitRequested());
+    EXPECT_EQ(world.time().frameCount, 1 + 30 + 1) << "no frame runs after the quit";
 }
 
 TEST(DriverClock, RefusesAWorldOnTheRealClock) {

@@ -114,3 +114,27 @@ TEST_F(InputTest, WindowPixelsGoThroughTheScreenMapping) {
 }
 
 } // namespace
+
+// Escape and the phone's back key (SDL's AC Back) are one back key, seen for one frame;
+// a held key's repeats and other keys are not presses.
+TEST_F(InputTest, BackKeyIsEscapeOrACBackForOneFrame) {
+    struct Case {
+        SDL_Keycode key;
+        Uint8 repeat;
+        bool back;
+    };
+    for (const Case& c : {Case{SDLK_ESCAPE, 0, true}, Case{SDLK_AC_BACK, 0, true},
+                          Case{SDLK_ESCAPE, 1, false}, Case{SDLK_SPACE, 0, false}}) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = c.key;
+        e.key.repeat = c.repeat;
+        input.handleEvent(e);
+        EXPECT_FALSE(input.backPressed()) << "not before the next frame";
+        step();
+        EXPECT_EQ(input.backPressed(), c.back);
+        step();
+        EXPECT_FALSE(input.backPressed());
+    }
+}

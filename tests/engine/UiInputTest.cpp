@@ -103,6 +103,41 @@ TEST_F(UiInput, TapGoesToTheTopmostWidget) {
     }
 }
 
+// The back key presses the topmost back-key button a tap could reach: a panel's close
+// over the screen's pause, never one a cover hides; with none, the screen decides.
+TEST_F(UiInput, BackPressesTheTopmostReachableBackButton) {
+    std::vector<std::string> clicks;
+    auto& screen = canvas(0, "Screen");
+    auto& pause = button(screen, "Pause", {100, 100}, {100, 100}, clicks);
+    auto& panel = widget(screen, "Panel", {540, 960}, {1080, 1920});
+    auto& close = button(panel, "Close", {540, 1200}, {200, 100}, clicks);
+    button(panel, "Other", {540, 1400}, {200, 100}, clicks); // no back key
+    auto& ad = canvas(100, "Ad");
+    auto& cover = widget(ad, "Backdrop", {540, 960}, {1080, 1920});
+    pause.backKey = close.backKey = true;
+    auto back = [&] {
+        clicks.clear();
+        input->injectBack();
+        step();
+        return clicks;
+    };
+    using Clicks = std::vector<std::string>;
+    EXPECT_EQ(back(), Clicks{}) << "everything lies under the cover";
+    EXPECT_FALSE(ui->backUnhandled()) << "the press is not the screen's either";
+    cover.setActive(false);
+    EXPECT_EQ(back(), Clicks{"Close"});
+    close.interactable = false;
+    EXPECT_EQ(back(), Clicks{}) << "the panel still covers the pause";
+    EXPECT_FALSE(ui->backUnhandled());
+    panel.setActive(false);
+    EXPECT_EQ(back(), Clicks{"Pause"});
+    pause.gameObject().setActive(false);
+    EXPECT_EQ(back(), Clicks{});
+    EXPECT_TRUE(ui->backUnhandled());
+    step();
+    EXPECT_FALSE(ui->backUnhandled()) << "for one frame";
+}
+
 TEST_F(UiInput, ChildLabelPassesThePressToItsButton) {
     std::vector<std::string> clicks;
     auto& c = canvas();
