@@ -3,6 +3,7 @@
 
 #include "tests/screens/support/ScreenWorld.h"
 
+#include "ads/AppLovinAdsManager.h"
 #include "ads/IH_AdsManager.h"
 #include "content/AdObject.h"
 #include "content/MainMenuScene.h"
@@ -11,6 +12,8 @@
 #include "engine/ui/Widget.h"
 #include "game/Game_Manager.h"
 #include "screens/ScreenLayout.h"
+#include "sdk/ads/AdViews.h"
+#include "sdk/ads/MediationSdk.h"
 #include "services/crosspromo/CrossPromoController.h"
 
 #include <string>
@@ -148,6 +151,28 @@ TEST_F(Layout, TheLevelFollowsTheBannersAsTheyComeAndGo) {
     banner.setActive(false);
     step();
     EXPECT_FALSE(layout().applied().top);
+    EXPECT_EQ(rect("HudBand").y, hudTop);
+
+    // The network's banner takes the same strip.
+    auto& sdk = sdk::ads::MediationSdk::of(*world);
+    sdk.setSdkKey(std::string(86, 'k'));
+    sdk.initializeSdk();
+    run(1);
+    AppLovinAdsManager& adapter = *AppLovinAdsManager::Instance;
+    sdk.network().setUnit(adapter.bannerAdUnitId, 1, 0.5);
+    adapter.ShowBanner();
+    run(0.6);
+    ASSERT_TRUE(sdk.bannerVisible(adapter.bannerAdUnitId));
+    EXPECT_TRUE(layout().applied().top);
+    EXPECT_EQ(rect("HudBand").y, hudTop + rect("TopBannerStrip").bottom());
+    shown = sdk.views()
+                .adView(false, adapter.bannerAdUnitId)
+                ->findChild("Body")
+                ->get<engine::Widget>()
+                ->screenRect();
+    EXPECT_TRUE(inside(shown, rect("TopBannerStrip")));
+    adapter.HideBanner();
+    step();
     EXPECT_EQ(rect("HudBand").y, hudTop);
 }
 

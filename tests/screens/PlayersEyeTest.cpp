@@ -104,7 +104,11 @@ TEST_F(PlayersEye, EveryButtonOfEveryScreenTakesItsTap) {
 
     shippedLevels();
     startLevel(0);
-    expectButtonsTappable(*world->find("TutorialOverlay"), "tutorial card");
+    for (const BannerCase& c : kBanners) {
+        showBanners(c);
+        expectButtonsTappable(*world->find("TutorialOverlay"),
+                              std::string("tutorial card, ") + c.name);
+    }
     closeTutorial();
     for (const BannerCase& c : kBanners) {
         showBanners(c);
