@@ -36,6 +36,7 @@ namespace {
 constexpr const char* kTutorialButton = "TutorialGotItBTN";
 constexpr const char* kBombButton = "BombBTN";
 constexpr const char* kPlayButton = "PlayBTN";
+constexpr const char* kNextButton = "NextBTN";
 constexpr float kCalmDegrees = 8;
 constexpr double kPatience = 12;      // longest wait for anything the game owes us
 constexpr double kFinalPatience = 20; // for the last planks to reach the floor
@@ -217,19 +218,47 @@ bool enterFromMenu(engine::World& w, Session& s, Hand& hand, ReplayResult& r) {
     return true;
 }
 
-void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r) {
+std::string rootNameOf(const content::LevelDesc& level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Level_%02d", level.number);
+    return name;
+}
+
+// From the win panel's Next to the next level on the board.
+bool nextLevel(engine::World& w, Session& s, const content::LevelDesc& level, ReplayResult& r) {
+    if (!s.waitUntil([&] { return s.tappable(kNextButton); }, kFinalPatience)) {
+        r.faults.push_back(std::string("the win panel's \"") + kNextButton + "\" never came");
+        return false;
+    }
+    s.tap(kNextButton);
+    const std::string root = rootNameOf(level);
+    if (!s.waitUntil(
+            [&] {
+                Game_Manager* gm = Game_Manager::instance.getOrNull();
+                return w.activeScene().name() == content::kLevelScene && gm && gm->level &&
+                       gm->level->name == root;
+            },
+            kPatience)) {
+        r.faults.push_back("the win panel's Next did not open " + root);
+        return false;
+    }
+    return true;
+}
+
+// Plays the plan's level; `enter`: from the splash and the menu first, else the level is up.
+void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r, bool enter) {
     const content::LevelDesc& level = plan.levels[plan.index];
     Hand hand(s, plan.timing, level.number);
-    if (!enterFromMenu(w, s, hand, r))
+    if (enter && !enterFromMenu(w, s, hand, r))
         return;
     Game_Manager* gm = Game_Manager::instance.getOrNull();
-    char rootName[32];
-    std::snprintf(rootName, sizeof rootName, "Level_%02d", level.number);
+    const std::string rootName = rootNameOf(level);
     if (!gm || !gm->level || gm->level->name != rootName) {
-        r.faults.push_back(std::string("the game did not start ") + rootName);
+        r.faults.push_back("the game did not start " + rootName);
         return;
     }
     checkScene(w, *gm, plan, level, r.faults);
+    r.coinsAtStart = engine::Store::of(w).getInt("coin");
     if (plan.checkView) {
         s.wait(kPoll); // past the level's first frame, which lays the screen out
         r.viewFaults = viewFaults(w, level);
@@ -390,12 +419,49 @@ ReplayResult replayLevel(const ReplayPlan& plan) {
         std::unique_ptr<engine::World> world = buildReplayGame(plan, dir);
         Session session(*world, plan.timing.fps, out, err, plan.trace);
         session.start();
-        play(*world, session, plan, r);
+        play(*world, session, plan, r, true);
         r.script = session.script();
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return r;
+}
+
+std::vector<GameLevel> playGame(const std::vector<ReplayPlan>& plans) {
+    std::vector<GameLevel> out;
+    if (plans.empty())
+        return out;
+    const std::filesystem::path dir = freshDataDir();
+    {
+        ReplayPlan first = plans.front();
+        first.returning = false;
+        std::ostringstream o, e;
+        std::unique_ptr<engine::World> world = buildReplayGame(first, dir);
+        Session s(*world, first.timing.fps, o, e, nullptr);
+        s.start();
+        engine::Store& store = engine::Store::of(*world);
+        for (size_t i = 0; i < plans.size(); ++i) {
+            GameLevel& g = out.emplace_back();
+            const content::LevelDesc& level = plans[i].levels[plans[i].index];
+            if (i > 0 && !nextLevel(*world, s, level, g.replay))
+                break;
+            play(*world, s, plans[i], g.replay, i == 0);
+            g.replay.script = s.script();
+            if (!g.replay.won)
+                break;
+            // The win panel is up with its Next once the coins have flown.
+            if (!s.waitUntil([&] { return s.tappable(kNextButton); }, kFinalPatience)) {
+                g.replay.faults.push_back(std::string("the win panel's \"") + kNextButton +
+                                          "\" never came");
+                break;
+            }
+            g.levelNumber = store.getInt("LevelNumber");
+            g.coins = store.getInt("coin");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return out;
 }
 
 } // namespace levelcheck

@@ -54,6 +54,9 @@ struct ReplayPlan {
     std::vector<ReplayStep> steps;
     int coins = 200; ///< the first-run balance
     Timing timing;
+    /// A player back for the level: the menu's first run is behind them, and the store
+    /// holds the level and the coins. Else a first run from a fresh install.
+    bool returning = true;
     bool checkView = false; ///< look at every piece through the level screen first
     /// When set, the planks' poses, the key and the count are written here every 0.25 s of
     /// game time, with each tap: for finding out why a replay went wrong.
@@ -69,6 +72,7 @@ struct ReplayResult {
     /// game let fall): 1-based move after which the level was won; 0: at the last.
     size_t wonEarlyAt = 0;
     std::vector<ViewFault> viewFaults; ///< when the plan asked for the view check
+    int coinsAtStart = -1;             ///< stored "coin" as the level came up
     std::vector<std::string> faults;
 };
 
@@ -76,6 +80,18 @@ struct ReplayResult {
 /// game and the model parted. Runs in this process; the app's single instances allow one
 /// replay at a time.
 ReplayResult replayLevel(const ReplayPlan& plan);
+
+/// One level of a whole game: its replay and the store after its win.
+struct GameLevel {
+    ReplayResult replay;  ///< its script is the whole game's up to this level's win
+    int levelNumber = -1; ///< stored "LevelNumber" with the win panel up
+    int coins = -1;       ///< stored "coin" with the win panel up
+};
+
+/// Plays the plans' levels in one world as a new player does: from a fresh install's splash,
+/// through the menu's Play to the first, and each win panel's Next to the next. Stops at
+/// the first level not won; the plans' levels and timing must agree.
+std::vector<GameLevel> playGame(const std::vector<ReplayPlan>& plans);
 
 /// The result as text and back, for a replay run in a child process.
 std::string serialize(const ReplayResult& r);

@@ -96,6 +96,10 @@ bool Session::tap(const std::string& name) {
     return ok;
 }
 
+bool Session::tappable(const std::string& name) {
+    return m_driver.run("expect-tappable " + name) == engine::HeadlessDriver::kOk;
+}
+
 bool Session::waitUntil(const std::function<bool()>& done, double seconds) {
     for (double waited = 0; !done(); waited += kPoll) {
         if (waited >= seconds)
@@ -165,13 +169,15 @@ std::unique_ptr<engine::World> buildReplayGame(const ReplayPlan& plan,
         content::buildLevelScene(world, levels);
     });
     engine::Store& store = engine::Store::of(w);
-    // A player back for the level: the menu's first-run set-up has run before.
-    store.setInt(MainMenu::kIsOnce, 1);
-    store.setInt("audioStatues", 1);
-    store.setFloat("Bgmusic_Audio", 1.f);
-    store.setInt("Adcounter", 0);
-    store.setInt("LevelNumber", int(plan.index));
-    store.setInt("coin", plan.coins);
+    if (plan.returning) {
+        // A player back for the level: the menu's first-run set-up has run before.
+        store.setInt(MainMenu::kIsOnce, 1);
+        store.setInt("audioStatues", 1);
+        store.setFloat("Bgmusic_Audio", 1.f);
+        store.setInt("Adcounter", 0);
+        store.setInt("LevelNumber", int(plan.index));
+        store.setInt("coin", plan.coins);
+    }
     w.loadSceneNow(content::firstScene());
     return world;
 }

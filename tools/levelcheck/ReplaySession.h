@@ -40,6 +40,8 @@ public:
     void click(const std::string& name);
     /// A tap at the object's screen point; false when the driver finds no such object.
     bool tap(const std::string& name);
+    /// Whether a tap on the object now reaches it (the script's expect-tappable).
+    bool tappable(const std::string& name);
     /// Polls until the condition holds; false when it does not within `seconds`.
     bool waitUntil(const std::function<bool()>& done, double seconds);
     /// The script so far, waits included.
