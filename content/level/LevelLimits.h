@@ -6,9 +6,9 @@
 
 // What a level file may hold, shared by the game's loader and the level checker. The counts
 // are the checker's model limits (a bit per hole, a byte per plank, an opening index in five
-// bits); a level at every limit keeps 60 frames a second, also while all its planks fall,
-// though building it takes over a second. Places and sizes keep every number where the
-// physics and the shape rasteriser work with ordinary floats.
+// bits); a level at every limit keeps 60 frames a second, also while all its planks fall.
+// Places and sizes keep every number where the physics and the shape rasteriser work with
+// ordinary floats.
 namespace content::limits {
 
 /// A level file is a few kilobytes; anything near this is not a level.
