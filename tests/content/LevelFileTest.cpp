@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -243,6 +244,52 @@ TEST(LevelFile, RefusesWhatTheGameCannotRun) {
         // A list over its limit is refused whole: one line, not one per item.
         EXPECT_LT(parsed.errors.size(), 5u) << parsed.errors[0].text();
     }
+}
+
+// The limits are inclusive: a level that reaches every one of them loads.
+TEST(LevelFile, ALevelAtEveryLimitLoads) {
+    Json doc = {{"format", 1},
+                {"levelinfo", {{"WoondenPieces", 24}, {"RewardTime", 5999}}},
+                {"holes", Json::array()},
+                {"screws", Json::array()},
+                {"planks", Json::array()},
+                {"fakeHoles", Json::array()}};
+    for (int n = 0; n < 64; ++n) {
+        const std::string id = std::to_string(n);
+        doc["holes"].push_back(
+            {{"id", "h" + id}, {"position", {-3.85 + 1.1 * (n % 8), -5.6 + 1.6 * (n / 8)}}});
+        doc["screws"].push_back({{"id", "s" + id}, {"hole", "h" + id}});
+    }
+    Json plate = {{"id", "plate"},
+                  {"outline", {{"size", {9.4, 6.2}}}},
+                  {"position", {0, -3.2}},
+                  {"depth", 3},
+                  {"openings", Json::array()}};
+    for (int n = 0; n < 31; ++n)
+        plate["openings"].push_back("h" + std::to_string(n));
+    doc["planks"].push_back(plate);
+    for (int n = 1; n < 23; ++n)
+        doc["planks"].push_back({{"id", "p" + std::to_string(n)},
+                                 {"outline", {{"size", {9.2, 1}}}},
+                                 {"position", {0, -5.6 + 1.6 * (n % 8)}},
+                                 {"depth", n / 8}});
+    Json round = Json::array();
+    for (int k = 0; k < 32; ++k)
+        round.push_back({0.5 * std::cos(k * M_PI / 16), 0.5 * std::sin(k * M_PI / 16)});
+    doc["planks"].push_back(
+        {{"id", "round"}, {"outline", {{"polygon", round}}}, {"position", {10, -11}}});
+    for (int n = 0; n < 32; ++n)
+        doc["fakeHoles"].push_back(
+            {{"id", "f" + std::to_string(n)}, {"position", {-4 + 0.25 * n, 7.5}}});
+    doc["planks"][0]["rotation"] = -360;
+    doc["planks"][1]["outline"]["size"] = {17, 1};
+    doc["levelinfo"]["ScrewSize"] = {4, 4, 4};
+
+    auto parsed = parse(doc);
+    ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0].text();
+    EXPECT_EQ(parsed.level->planks.size(), 24u);
+    EXPECT_EQ(parsed.level->planks[0].openings.size(), 31u);
+    EXPECT_EQ(parsed.level->screws.size(), 64u);
 }
 
 TEST(LevelFile, FaultTextNamesFileLevelAndField) {
