@@ -4,7 +4,9 @@
 
 #include "app/App.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Widget.h"
 #include "engine/web/StoreFlush.h"
 
@@ -13,6 +15,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -36,19 +39,35 @@ void frame(void* user) {
     engine::web::endFrame();
 }
 
+/// Reference-screen point of the first active object named `name`, as the script's
+/// tap-object finds it: a widget's centre, else where the main camera sees its position.
+std::optional<engine::Vec2> screenPointOf(engine::World& world, const char* name) {
+    engine::GameObject* object = world.find(name);
+    if (!object)
+        return std::nullopt;
+    if (auto* widget = object->get<engine::Widget>())
+        return widget->screenRect().center();
+    engine::Camera* camera = engine::Camera::main(world);
+    if (!camera)
+        return std::nullopt;
+    const engine::Vec3 p = camera->worldToScreenPoint(object->transform().position());
+    if (p.z <= 0)
+        return std::nullopt;
+    return engine::Vec2{p.x, p.y};
+}
+
 } // namespace
 
-/// For the page's tests: the reference-screen centre of the first active widget named
-/// `name`, left in tarvelo.lastPoint (null when there is none). `game` is Module.tarveloApp.
-extern "C" EMSCRIPTEN_KEEPALIVE void tarvelo_widget_center(app::App* game, const char* name) {
+/// For the page's tests: the 1080 x 1920 reference point of an active object (see
+/// screenPointOf), left in tarvelo.lastPoint (null when there is none). `game` is
+/// Module.tarveloApp.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvelo_screen_point(app::App* game, const char* name) {
     engine::World* world = game ? game->world() : nullptr;
-    engine::GameObject* object = world ? world->find(name) : nullptr;
-    engine::Widget* widget = object ? object->get<engine::Widget>() : nullptr;
-    if (!widget) {
+    auto point = world ? screenPointOf(*world, name) : std::nullopt;
+    if (!point) {
         EM_ASM(tarvelo.lastPoint = null);
         return;
     }
-    const engine::Vec2 c = widget->screenRect().center();
     // No commas in the JavaScript: EM_ASM is a macro.
     EM_ASM(
         {
@@ -56,7 +75,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarvelo_widget_center(app::App* game, const
             tarvelo.lastPoint.push($0);
             tarvelo.lastPoint.push($1);
         },
-        c.x, c.y);
+        point->x, point->y);
 }
 
 int main(int argc, char** argv) {

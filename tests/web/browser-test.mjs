@@ -52,6 +52,27 @@ function expect(condition, message) {
   if (!condition) throw new Error(message);
 }
 
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A touch where the script's tap-object would tap (a widget's centre, or where the camera
+// sees the object), mapped through the letterbox from the 1080 x 1920 reference screen.
+async function touchObject(page, name) {
+  const p = await page.waitForFunction((n) => tarvelo.screenPoint(n), { timeout: 15000 }, name)
+    .then((h) => h.jsonValue())
+    .catch(() => { throw new Error(`no active object "${name}" to touch`); });
+  const scale = Math.min(phone.width / 1080, phone.height / 1920);
+  await page.touchscreen.tap((phone.width - 1080 * scale) / 2 + p[0] * scale,
+    (phone.height - 1920 * scale) / 2 + p[1] * scale);
+}
+
+// Mean animation-frame CPU over `ms` of real time.
+async function frameCost(page, ms) {
+  await page.evaluate(() => { tarvelo.frameMs = []; });
+  await sleep(ms);
+  const frames = await page.evaluate(() => tarvelo.frameMs);
+  return { mean: frames.reduce((a, b) => a + b, 0) / Math.max(1, frames.length), n: frames.length };
+}
+
 async function openPage(browser, query = '') {
   const page = await browser.newPage(); // a browser or a context of its own
   await page.setViewport(phone);
@@ -122,27 +143,42 @@ await check('the menu appears on the canvas, letterboxed and sharp, and takes to
   figures.push(`navigation to the "MainMenu" log line (the splash included): ${info.menuAt.toFixed(0)} ms`);
   figures.push(`menu at rest, animation-frame CPU (WebGL): ${mean.toFixed(2)} ms a frame over ${frames.length} frames`);
 
-  // Touches at widgets' centres, mapped through the letterbox from the 1080 x 1920 reference
-  // screen: the sound switch (a setting committed, then written back to IndexedDB), then Play.
-  const scale = Math.min(phone.width / 1080, phone.height / 1920);
-  const touch = async (name) => {
-    const p = await page.evaluate((n) => tarvelo.widgetCenter(n), name);
-    expect(p, `no active widget "${name}"`);
-    await page.touchscreen.tap((phone.width - 1080 * scale) / 2 + p[0] * scale,
-      (phone.height - 1920 * scale) / 2 + p[1] * scale);
-  };
+  const touch = (name) => touchObject(page, name);
   const before = await page.evaluate(() => tarvelo.flushes.length);
-  const shown = await page.evaluate(() => (tarvelo.widgetCenter('SoundOffBTN') ? 'SoundOffBTN' : 'SoundOnBTN'));
+  const shown = await page.evaluate(() => (tarvelo.screenPoint('SoundOffBTN') ? 'SoundOffBTN' : 'SoundOnBTN'));
   const other = shown === 'SoundOnBTN' ? 'SoundOffBTN' : 'SoundOnBTN';
   await touch(shown);
-  await page.waitForFunction((n) => tarvelo.widgetCenter(n), { timeout: 10000 }, other)
+  await page.waitForFunction((n) => tarvelo.screenPoint(n), { timeout: 10000 }, other)
     .catch(() => { throw new Error(`the touch on ${shown} did not switch it`); });
   await page.waitForFunction((n) => tarvelo.flushes.length > n, { timeout: 10000 }, before)
     .catch(() => { throw new Error('the sound switch wrote nothing back'); });
   const written = await page.evaluate(() => tarvelo.flushes.at(-1));
   figures.push(`a committed setting written back to IndexedDB after: ${written.toFixed(0)} ms (one frame and the write)`);
-  await touch('PlayBTN');
+  await fresh.close();
+});
+
+await check('the first level is won with touches on the canvas', async () => {
+  const fresh = await browser.createBrowserContext();
+  const page = await openPage(fresh);
+  await page.waitForFunction(() => window.tarvelo && tarvelo.err.includes('[info] MainMenu'),
+    { timeout: 60000 });
+  await touchObject(page, 'PlayBTN');
   await page.waitForFunction(() => tarvelo.err.includes('[info] Level: 1 Start'), { timeout: 20000 });
+  await touchObject(page, 'TutorialGotItBTN');
+  await sleep(1000);
+  await page.screenshot({ path: join(shots, 'level.png') });
+  const rest = await frameCost(page, 2000);
+  for (const [name, pause] of [['s1', 600], ['h3', 2500], ['s2', 600], ['h1', 0]]) {
+    await touchObject(page, name);
+    await sleep(pause);
+  }
+  const falling = await frameCost(page, 2000);
+  await page.waitForFunction(() => tarvelo.err.includes('[info] Broke'), { timeout: 20000 });
+  await touchObject(page, 'NextBTN'); // waits for the win panel
+  await sleep(6000); // its animation
+  await page.screenshot({ path: join(shots, 'win.png') });
+  figures.push(`first level at rest, animation-frame CPU (WebGL): ${rest.mean.toFixed(2)} ms a frame over ${rest.n} frames`);
+  figures.push(`first level while its plank falls, animation-frame CPU (WebGL): ${falling.mean.toFixed(2)} ms a frame over ${falling.n} frames`);
   await fresh.close();
 });
 
