@@ -35,6 +35,7 @@ Module.preMainLoop = () => {
   frameStart = performance.now();
 };
 Module.postMainLoop = () => {
+  if (tarvelo.firstFrameAt === undefined) tarvelo.firstFrameAt = performance.now();
   tarvelo.frameMs.push(performance.now() - frameStart);
   if (tarvelo.frameMs.length > 600) tarvelo.frameMs.splice(0, 300);
 };

@@ -130,6 +130,7 @@ await check('the menu appears on the canvas, letterboxed and sharp, and takes to
     { timeout: 60000 });
   const info = await page.evaluate(() => ({
     menuAt: tarvelo.errTimes[tarvelo.err.indexOf('[info] MainMenu')],
+    firstFrameAt: tarvelo.firstFrameAt,
     renderer: tarvelo.err.find((l) => l.startsWith('[info] Render:')),
     canvas: [Module.canvas.width, Module.canvas.height],
   }));
@@ -140,7 +141,8 @@ await check('the menu appears on the canvas, letterboxed and sharp, and takes to
   await page.screenshot({ path: join(shots, 'menu.png') });
   const frames = await page.evaluate(() => tarvelo.frameMs.slice(-60));
   const mean = frames.reduce((a, b) => a + b, 0) / Math.max(1, frames.length);
-  figures.push(`navigation to the "MainMenu" log line (the splash included): ${info.menuAt.toFixed(0)} ms`);
+  figures.push(`navigation to the first frame (the splash): ${info.firstFrameAt.toFixed(0)} ms`);
+  figures.push(`navigation to the menu ("MainMenu" logged as its scene starts; the splash's own 3 s included): ${info.menuAt.toFixed(0)} ms`);
   figures.push(`menu at rest, animation-frame CPU (WebGL): ${mean.toFixed(2)} ms a frame over ${frames.length} frames`);
 
   const touch = (name) => touchObject(page, name);
