@@ -2,6 +2,7 @@
 // data folder on IndexedDB, and the run's output and exit status where a test can read them
 // (window.tarvelo).
 //   ?script=FILE  runs FILE (served beside the page) headless on the manual clock
+//   ?config=FILE  the config file (served beside the page) instead of the packaged one
 //   ?seed=N ?fps=N as on the desktop command line
 // A test may instead set window.tarvelo = {script: "..."} before the page loads.
 var tarvelo = (globalThis.tarvelo = globalThis.tarvelo || {});
@@ -49,10 +50,13 @@ Module.onRuntimeInitialized = () => Module.setStatus('');
 const params = new URLSearchParams(location.search);
 const dataDir = '/data';
 const scriptFile = '/script.txt';
+const configFile = '/config-from-address.json';
 Module.arguments = ['--data-dir', dataDir];
 for (const name of ['seed', 'fps']) {
   if (params.has(name)) Module.arguments.push('--' + name, params.get(name));
 }
+const configUrl = params.get('config');
+if (configUrl !== null) Module.arguments.push('--config', configFile);
 const scriptUrl = params.get('script');
 if (scriptUrl !== null || typeof tarvelo.script === 'string') {
   Module.arguments.push('--headless', '--script', scriptFile);
@@ -104,15 +108,19 @@ Module.preRun.push(() => {
     if (err) Module.printErr('[error] Settings store: the saved data folder could not be read: ' + err);
     removeRunDependency('tarvelo-data');
   });
+  // Fetched before main(); an unreadable one leaves no file, which means built-in defaults.
+  const fetchInto = (url, file, what) => {
+    addRunDependency('tarvelo-' + what);
+    fetch(url, { cache: 'no-store' })
+      .then((r) => (r.ok ? r.text() : Promise.reject(new Error('HTTP ' + r.status))))
+      .then((text) => FS.writeFile(file, text))
+      .catch((e) => Module.printErr('tarvelo: cannot fetch the ' + what + ' ' + url + ': ' + e.message))
+      .finally(() => removeRunDependency('tarvelo-' + what));
+  };
+  if (configUrl !== null) fetchInto(configUrl, configFile, 'config');
   if (typeof tarvelo.script === 'string') {
     FS.writeFile(scriptFile, tarvelo.script);
   } else if (scriptUrl !== null) {
-    // An unreadable script leaves no file: the game reports it with status 2.
-    addRunDependency('tarvelo-script');
-    fetch(scriptUrl, { cache: 'no-store' })
-      .then((r) => (r.ok ? r.text() : Promise.reject(new Error('HTTP ' + r.status))))
-      .then((text) => FS.writeFile(scriptFile, text))
-      .catch((e) => Module.printErr('tarvelo: cannot fetch the script ' + scriptUrl + ': ' + e.message))
-      .finally(() => removeRunDependency('tarvelo-script'));
+    fetchInto(scriptUrl, scriptFile, 'script'); // none: the game reports status 2
   }
 });

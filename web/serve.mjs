@@ -17,12 +17,15 @@ const types = {
   '.script': 'text/plain; charset=utf-8',
 };
 
-/// Serves `root` (and each `mounts` prefix from its own folder); resolves to the server
-/// once it listens. `/` is the page.
-export function serve({ root, mounts = {}, host = '127.0.0.1', port = 0, page = 'tarvelo.html' }) {
+/// Serves `root` (and each `mounts` prefix from its own folder, each `routes` path from its
+/// handler); resolves to the server once it listens. `/` is the page.
+export function serve({ root, mounts = {}, routes = {}, host = '127.0.0.1', port = 0,
+  page = 'tarvelo.html' }) {
   const server = createServer(async (req, res) => {
     try {
       const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+      const route = Object.keys(routes).find((r) => path === r || path.startsWith(r + '/'));
+      if (route) return routes[route](req, res, path);
       let base = resolve(root);
       let rest = path === '/' ? '/' + page : path;
       for (const [prefix, folder] of Object.entries(mounts)) {

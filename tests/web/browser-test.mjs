@@ -117,7 +117,28 @@ function pageWeight() {
   figures.push(`page weight: ${(raw / 1e6).toFixed(2)} MB, gzip ${(gz / 1e6).toFixed(2)} MB: ${parts.join(', ')}`);
 }
 
-const server = await serve({ root: pageDir, mounts: { '/scripts/': join(here, 'scripts') } });
+// The region lookup's two services, played by this server: the address echo answers
+// `echoReply`, the geolocation names a country; `requests` records what reached them.
+let echoReply = '';
+const requests = [];
+const routes = {
+  '/echo': (req, res) => {
+    requests.push(req.url);
+    res.writeHead(200, { 'Content-Type': 'text/plain' });
+    res.end(echoReply);
+  },
+  '/geo': (req, res) => {
+    requests.push(req.url);
+    res.writeHead(200, { 'Content-Type': 'application/json' });
+    res.end(JSON.stringify({ country_name: 'Russia' }));
+  },
+  '/local-config.json': (req, res) => {
+    const packaged = JSON.parse(readFileSync(join(here, '../../config/tarvelo.json'), 'utf8'));
+    res.writeHead(200, { 'Content-Type': 'application/json' });
+    res.end(JSON.stringify({ ...packaged, AddressEchoUrl: `${base}/echo`, GeolocationUrl: `${base}/geo` }));
+  },
+};
+const server = await serve({ root: pageDir, mounts: { '/scripts/': join(here, 'scripts') }, routes });
 const base = `http://127.0.0.1:${server.address().port}`;
 let browser = await launch();
 let coins = null;
@@ -227,6 +248,31 @@ await check('frame cost of the first level at rest and while its plank falls', a
   expect(marks.length === 4, `${marks.length} marks`);
   figures.push(`first level at rest, script frames (software renderer): ${((marks[1] - marks[0]) / 300).toFixed(2)} ms a frame`);
   figures.push(`first level while its plank falls, script frames: ${((marks[3] - marks[2]) / 120).toFixed(2)} ms a frame`);
+  await fresh.close();
+});
+
+await check('web requests go through the browser: replies are read, the body cap holds', async () => {
+  const fresh = await browser.createBrowserContext();
+  echoReply = '203.0.113.7\n';
+  let page = await openPage(fresh, '?config=local-config.json');
+  await page.waitForFunction(() => tarvelo.err.includes('[info] MainMenu'), { timeout: 60000 });
+  // The lookup starts 2 s into the run; the geolocation is asked for the echoed address.
+  const deadline = Date.now() + 15000;
+  while (!requests.some((r) => r.startsWith('/geo/203.0.113.7')) && Date.now() < deadline) await sleep(100);
+  expect(requests.some((r) => r.startsWith('/geo/203.0.113.7')), `requests: ${requests.join(' ')}`);
+  await sleep(500);
+  await page.close();
+  const run = await runScript(fresh, 'settings.script', '&config=local-config.json');
+  expect(settingsOf(run.out).IsRussia === '1', `IsRussia=${settingsOf(run.out).IsRussia}`);
+  await run.page.close();
+
+  // The echo's reply is capped at 1 KB: a larger one fails the request, with the reason.
+  echoReply = '1'.repeat(4096);
+  page = await openPage(fresh, '?config=local-config.json');
+  await page.waitForFunction(() => tarvelo.err.some((l) => l.includes('address echo failed')),
+    { timeout: 20000 });
+  const line = await page.evaluate(() => tarvelo.err.find((l) => l.includes('address echo failed')));
+  expect(line.includes('larger than 1024 bytes'), line);
   await fresh.close();
 });
 
