@@ -226,15 +226,19 @@ BENCHMARK(BM_HeaviestLevelFrameWhilePlanksFall)
     ->Unit(benchmark::kMicrosecond);
 
 // The heaviest level standing still with its timer running down, headless on the software
-// renderer at 540 x 960 (the back end of a machine without a GPU): the main thread's CPU
-// per frame, and how many frames were drawn and how many built a draw list at all.
+// renderer at 540 x 960 (the back end of a machine without a GPU), 30 s from 3.5 s after
+// it started: the main thread's CPU per frame, how many frames were drawn, how many of
+// those only where they changed, and how many built a draw list at all.
 void BM_LevelAtRestTimerRunning(benchmark::State& state) {
     pinToOneCore();
     const int level = heaviestLevel();
     Game game(engine::RenderMode::Offscreen);
     game.toMenu();
     startLevel(game, level);
+    for (int i = 0; i < 3 * 60; ++i) // the level's opening moves settle
+        game.frame();
     const int drawn = game.render->framesDrawn(), built = game.render->framesBuilt();
+    const int partial = game.render->framesPartial();
     std::vector<double> us;
     for (auto _ : state) {
         const double t0 = threadCpuUs();
@@ -248,6 +252,7 @@ void BM_LevelAtRestTimerRunning(benchmark::State& state) {
     state.counters["mean_us"] = us.empty() ? 0 : total / double(us.size());
     state.counters["frames_drawn"] = game.render->framesDrawn() - drawn;
     state.counters["frames_built"] = game.render->framesBuilt() - built;
+    state.counters["frames_partial"] = game.render->framesPartial() - partial;
     state.counters["level"] = level + 1;
 }
 BENCHMARK(BM_LevelAtRestTimerRunning)->Iterations(1800)->Unit(benchmark::kMicrosecond);

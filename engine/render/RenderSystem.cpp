@@ -106,6 +106,7 @@ const DrawList& RenderSystem::buildDrawList() {
     m_drawnBoard.clear();
     m_drawnWidgets.clear();
     m_drawnCanvases.clear();
+    m_drawnBounds.clear();
     Camera* cam = Camera::main(m_world);
     m_drawnCamera = cam;
     m_list.background = cam ? cam->background : Color{0, 0, 0, 1};
@@ -126,7 +127,9 @@ const DrawList& RenderSystem::buildDrawList() {
             BoardDrawContext ctx{m_list, *cam, m_masks, grid.scale, m_options.maxMaskTexels};
             for (auto& it : items) {
                 m_drawnBoard.push_back(it.renderer);
+                const size_t first = m_list.vertices().size();
                 it.renderer->drawBoard(ctx);
+                m_drawnBounds.push_back(boundsFrom(first));
             }
         }
         UiDrawContext ui{m_list, m_fonts->available() ? m_fonts.get() : nullptr, std::nullopt,
@@ -134,14 +137,20 @@ const DrawList& RenderSystem::buildDrawList() {
         for (auto& e : collectWidgets(m_world, &m_drawnCanvases)) {
             m_drawnWidgets.push_back(e.widget);
             ui.clip = e.clip;
+            const size_t first = m_list.vertices().size();
             e.widget->draw(ui);
+            m_drawnBounds.push_back(boundsFrom(first));
         }
     } catch (const std::exception& e) {
         m_world.reportException("RenderSystem.render", e.what());
     }
     m_masks.endFrame();
     m_builtChanges = m_world.changeCount();
-    m_builtKey = drawnKey();
+    m_builtFrameKey = frameKey();
+    m_drawnKeys.clear();
+    for (size_t i = 0; i < drawableCount(); ++i)
+        m_drawnKeys.push_back(drawableKey(i));
+    m_drawnBounds.resize(m_drawnKeys.size()); // a throwing drawable left its entry out
     m_built = true;
     ++m_framesBuilt;
     return m_list;
@@ -152,7 +161,19 @@ PixelGrid RenderSystem::pixelGrid() const {
     return {vp.w / Camera::kReferenceWidth, {vp.x, vp.y}, m_backend && m_backend->software};
 }
 
-uint64_t RenderSystem::drawnKey() const {
+Rect RenderSystem::boundsFrom(size_t firstVertex) const {
+    const auto& v = m_list.vertices();
+    if (firstVertex >= v.size())
+        return {};
+    float l = v[firstVertex].position.x, r = l, t = v[firstVertex].position.y, b = t;
+    for (size_t i = firstVertex + 1; i < v.size(); ++i) {
+        l = std::min(l, v[i].position.x), r = std::max(r, v[i].position.x);
+        t = std::min(t, v[i].position.y), b = std::max(b, v[i].position.y);
+    }
+    return {l, t, r - l, b - t};
+}
+
+uint64_t RenderSystem::frameKey() const {
     ChangeKey key(pixelGrid());
     key.add(viewport());
     key.add(m_drawnCamera);
@@ -162,19 +183,37 @@ uint64_t RenderSystem::drawnKey() const {
         key.add(m_drawnCamera->nearClip);
         key.add(m_drawnCamera->farClip);
     }
-    for (auto* b : m_drawnBoard)
-        b->addChangeKey(key);
     for (auto* c : m_drawnCanvases)
         key.add(c->sortingOrder);
-    for (auto* w : m_drawnWidgets)
-        w->addChangeKey(key);
     return key.value();
 }
 
-bool RenderSystem::sameAsBuilt() const {
+size_t RenderSystem::drawableCount() const {
+    return m_drawnBoard.size() + m_drawnWidgets.size();
+}
+
+uint64_t RenderSystem::drawableKey(size_t i) const {
+    ChangeKey key(pixelGrid());
+    if (i < m_drawnBoard.size())
+        m_drawnBoard[i]->addChangeKey(key);
+    else
+        m_drawnWidgets[i - m_drawnBoard.size()]->addChangeKey(key);
+    return key.value();
+}
+
+bool RenderSystem::sameDrawables() const {
     // The pointers are only followed while the change count shows that nothing was made,
     // removed, moved, enabled or disabled since they were collected.
-    return m_built && m_world.changeCount() == m_builtChanges && drawnKey() == m_builtKey;
+    return m_built && m_world.changeCount() == m_builtChanges && frameKey() == m_builtFrameKey;
+}
+
+bool RenderSystem::sameAsBuilt() const {
+    if (!sameDrawables())
+        return false;
+    for (size_t i = 0; i < m_drawnKeys.size(); ++i)
+        if (drawableKey(i) != m_drawnKeys[i])
+            return false;
+    return true;
 }
 
 void RenderSystem::render() {
@@ -183,6 +222,11 @@ void RenderSystem::render() {
         ++m_framesSkipped;
         return;
     }
+    // The same drawables, some with new looks: only where those were and are now needs
+    // drawing again, over what the window still shows.
+    const bool partial = !m_forceDraw && sameDrawables();
+    const std::vector<uint64_t> oldKeys = partial ? m_drawnKeys : std::vector<uint64_t>{};
+    const std::vector<Rect> oldBounds = partial ? m_drawnBounds : std::vector<Rect>{};
     buildDrawList();
     uint64_t fp = m_list.fingerprint();
     Rect vp = viewport();
@@ -202,13 +246,46 @@ void RenderSystem::render() {
             m_drawnTextures.push_back(c.texture);
     m_lastDrawn = true;
     ++m_framesDrawn;
-    submit();
+    std::optional<Rect> dirty;
+    if (partial && oldKeys.size() == m_drawnKeys.size())
+        dirty = changedArea(oldKeys, oldBounds);
+    submit(dirty);
 }
 
-void RenderSystem::submit() {
+std::optional<Rect> RenderSystem::changedArea(const std::vector<uint64_t>& oldKeys,
+                                              const std::vector<Rect>& oldBounds) const {
+    std::optional<Rect> area;
+    auto add = [&area](const Rect& r) {
+        if (r.empty())
+            return;
+        if (!area) {
+            area = r;
+            return;
+        }
+        const float l = std::min(area->x, r.x), t = std::min(area->y, r.y);
+        const float rr = std::max(area->right(), r.right()),
+                    b = std::max(area->bottom(), r.bottom());
+        area = Rect{l, t, rr - l, b - t};
+    };
+    bool changed = false;
+    for (size_t i = 0; i < oldKeys.size(); ++i)
+        if (oldKeys[i] != m_drawnKeys[i]) {
+            changed = true;
+            add(oldBounds[i]);
+            add(m_drawnBounds[i]);
+        }
+    if (!changed)
+        return std::nullopt; // something else differs: draw it all
+    return area.value_or(Rect{});
+}
+
+void RenderSystem::submit(const std::optional<Rect>& dirty) {
     if (!m_backend)
         return;
-    m_backend->draw(m_list);
+    ++m_framesPartial;
+    if (!dirty || !m_backend->software)
+        --m_framesPartial;
+    m_backend->draw(m_list, m_backend->software ? dirty : std::nullopt);
     m_backend->present();
 }
 

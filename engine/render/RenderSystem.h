@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,12 +100,25 @@ public:
 
     struct Backend;
 
+    /// How many drawn frames were drawn only where they changed (software renderer).
+    int framesPartial() const { return m_framesPartial; }
+
 private:
-    void submit();
-    /// The key of the drawables the last draw list was built from, as they are now.
-    uint64_t drawnKey() const;
+    /// `dirty`: the part of the game area (reference pixels) that changed; none: all.
+    void submit(const std::optional<Rect>& dirty = std::nullopt);
     PixelGrid pixelGrid() const;
+    /// The keys of the frame as a whole (viewport, camera, canvas order) and of one of the
+    /// drawables the last draw list was built from, as they are now.
+    uint64_t frameKey() const;
+    size_t drawableCount() const;
+    uint64_t drawableKey(size_t i) const;
+    /// Whether the last draw list's drawables are still the ones to draw, in that order.
+    bool sameDrawables() const;
     bool sameAsBuilt() const;
+    Rect boundsFrom(size_t firstVertex) const;
+    /// Where the drawables whose keys changed were and now are; none when no key changed.
+    std::optional<Rect> changedArea(const std::vector<uint64_t>& oldKeys,
+                                    const std::vector<Rect>& oldBounds) const;
 
     World& m_world;
     RenderOptions m_options;
@@ -119,8 +133,11 @@ private:
     std::vector<BoardRenderer*> m_drawnBoard;
     std::vector<Canvas*> m_drawnCanvases;
     std::vector<Widget*> m_drawnWidgets;
+    std::vector<Rect> m_drawnBounds;   ///< per drawable (board, then widgets)
+    std::vector<uint64_t> m_drawnKeys; ///< per drawable, as built
     uint64_t m_builtChanges = 0;
-    uint64_t m_builtKey = 0;
+    uint64_t m_builtFrameKey = 0;
+    int m_framesPartial = 0;
     bool m_built = false;
     int m_framesBuilt = 0;
     std::vector<std::shared_ptr<const Sprite>> m_drawnTextures;

@@ -201,25 +201,44 @@ bool RenderSystem::Backend::drawQuad(SDL_Texture* tex, const SDL_Vertex* v, cons
     return true;
 }
 
-void RenderSystem::Backend::draw(const DrawList& list) {
+SDL_Rect RenderSystem::Backend::dirtyArea(const DrawList& list, const Rect& dirty, const Rect& vp,
+                                          float s) const {
+    auto toPixels = [](float l, float t, float r, float b) {
+        const int x = int(std::floor(l)), y = int(std::floor(t));
+        return SDL_Rect{x, y, int(std::ceil(r)) - x, int(std::ceil(b)) - y};
+    };
+    constexpr float kMargin = 2; // rounding and cutting of edges to whole pixels
+    SDL_Rect area =
+        toPixels(vp.x + dirty.x * s - kMargin, vp.y + dirty.y * s - kMargin,
+                 vp.x + dirty.right() * s + kMargin, vp.y + dirty.bottom() * s + kMargin);
+    const int* indices = list.indices().data();
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (auto& c : list.commands()) {
+            if (!c.texture)
+                continue;
+            const SDL_Vertex* v = scratch.data() + c.firstVertex;
+            for (uint32_t i = 0; i + 3 <= c.indexCount; i += 3) {
+                const int* t = indices + c.firstIndex + i;
+                const SDL_FPoint &a = v[t[0]].position, &b = v[t[1]].position,
+                                 &d = v[t[2]].position;
+                SDL_Rect box = toPixels(std::min({a.x, b.x, d.x}), std::min({a.y, b.y, d.y}),
+                                        std::max({a.x, b.x, d.x}), std::max({a.y, b.y, d.y}));
+                SDL_Rect both, merged;
+                if (!SDL_IntersectRect(&area, &box, &both) || (both.w == box.w && both.h == box.h))
+                    continue;
+                SDL_UnionRect(&area, &box, &merged);
+                area = merged;
+                grown = true;
+            }
+        }
+    }
+    return area;
+}
+
+void RenderSystem::Backend::draw(const DrawList& list, const std::optional<Rect>& dirty) {
     Rect vp = viewport();
     float s = vp.w / Camera::kReferenceWidth;
-    SDL_RenderSetClipRect(renderer, nullptr);
-    // Opaque fills without blending: on the software renderer each full-screen pass counts.
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    if (vp.x > 0 || vp.y > 0 || vp.w < float(ow) || vp.h < float(oh)) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255); // the letterbox bars
-        SDL_RenderClear(renderer);
-    }
-    auto byte = [](float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
-    SDL_SetRenderDrawColor(renderer, byte(list.background.r), byte(list.background.g),
-                           byte(list.background.b), 255);
-    SDL_FRect bg{vp.x, vp.y, vp.w, vp.h};
-    SDL_RenderFillRectF(renderer, &bg);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-
     auto& verts = list.vertices();
     scratch.resize(verts.size());
     for (size_t i = 0; i < verts.size(); ++i) {
@@ -235,9 +254,33 @@ void RenderSystem::Backend::draw(const DrawList& list) {
         return out;
     };
     SDL_Rect full = clipOf({0, 0, Camera::kReferenceWidth, Camera::kReferenceHeight});
+    if (dirty) {
+        // Only the changed part, over the last frame: the letterbox bars are as they were.
+        SDL_Rect area = dirtyArea(list, *dirty, vp, s);
+        if (!SDL_IntersectRect(&area, &full, &full))
+            return;
+    }
+    SDL_RenderSetClipRect(renderer, dirty ? &full : nullptr);
+    // Opaque fills without blending: on the software renderer each full-screen pass counts.
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    if (!dirty && (vp.x > 0 || vp.y > 0 || vp.w < float(ow) || vp.h < float(oh))) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255); // the letterbox bars
+        SDL_RenderClear(renderer);
+    }
+    auto byte = [](float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    SDL_SetRenderDrawColor(renderer, byte(list.background.r), byte(list.background.g),
+                           byte(list.background.b), 255);
+    SDL_FRect bg{vp.x, vp.y, vp.w, vp.h};
+    SDL_RenderFillRectF(renderer, &bg);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+
     const int* indices = list.indices().data();
     for (auto& c : list.commands()) {
         SDL_Rect clip = c.clip ? clipOf(*c.clip) : full;
+        if (c.clip && dirty && !SDL_IntersectRect(&clip, &full, &clip))
+            continue;
         if (clip.w <= 0 || clip.h <= 0)
             continue;
         SDL_RenderSetClipRect(renderer, &clip);

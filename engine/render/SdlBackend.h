@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,7 +22,12 @@ struct RenderSystem::Backend {
 
     /// Letterboxed game area in output pixels.
     Rect viewport() const;
-    void draw(const DrawList& list);
+    /// Draws the list; with `dirty` (reference pixels) only there, over the last frame.
+    void draw(const DrawList& list, const std::optional<Rect>& dirty = std::nullopt);
+    /// The window pixels to draw again for a change within `dirty`: a little wider, and
+    /// grown over every textured triangle it touches, since a picture copied in part may
+    /// sample its texels differently from one copied whole.
+    SDL_Rect dirtyArea(const DrawList& list, const Rect& dirty, const Rect& vp, float scale) const;
     void present() { SDL_RenderPresent(renderer); }
     /// Reads the game area of what was last drawn (before present).
     SDL_Surface* readPixels();

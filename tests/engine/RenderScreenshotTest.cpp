@@ -6,13 +6,16 @@
 #include "engine/render/ShapeRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -174,4 +177,106 @@ TEST_F(RenderScreenshot, RecordingModeHasNoScreenshot) {
     EXPECT_FALSE(render.screenshot((dir / "x.png").string()));
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
     EXPECT_TRUE(world->log().contains("recording", LogLevel::Error));
+}
+
+namespace {
+
+/// The frame as the window holds it now, without drawing it again.
+std::vector<Uint8> shownPixels(RenderSystem& render) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(render.sdlRenderer(), &w, &h);
+    std::vector<Uint8> px(size_t(w) * size_t(h) * 4);
+    SDL_RenderReadPixels(render.sdlRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
+    return px;
+}
+
+} // namespace
+
+TEST_F(RenderScreenshot, AFrameDrawnOnlyWhereItChangedMatchesOneDrawnWhole) {
+    RenderOptions o;
+    o.mode = RenderMode::Offscreen;
+    o.width = 270;
+    o.height = 520; // letterboxed: bars above and below
+    o.software = true;
+    auto& render = startOffscreen(o);
+    ASSERT_EQ(render.mode(), RenderMode::Offscreen);
+
+    auto& cam = world->createObject("Main Camera");
+    cam.transform().setPosition({0, 0, -10});
+    cam.add<Camera>().background = {0.1f, 0.1f, 0.2f, 1};
+    auto& plank = world->createObject("plank");
+    auto& wood = plank.add<ShapeRenderer>(); // baked rims: textured copies
+    wood.shape = Shape::roundedRect({5, 1}, 0.3f, {{{1, 0}, 0.3f}});
+    wood.color = {0.9f, 0.5f, 0.1f, 1};
+    wood.outlineWidth = 0.06f;
+    auto& canvas = world->createObject("Canvas");
+    canvas.add<Canvas>();
+    auto widget = [&](const char* name, Vec2 at) -> GameObject& {
+        auto& g = world->createObject(name, &canvas);
+        g.transform().setPosition({at.x, at.y, 0});
+        return g;
+    };
+    auto& picture = widget("picture", {540, 220}).add<Image>(); // scaled in every change
+    picture.sprite = Sprite::make(7, 5);
+    for (int i = 0; i < 35; ++i) {
+        Uint8* p = picture.sprite->pixel(i % 7, i / 7);
+        p[0] = Uint8(i * 7), p[1] = Uint8(255 - i * 5), p[2] = Uint8(i * 31), p[3] = 255;
+    }
+    picture.size = {1000, 330};
+    auto& panel = widget("panel", {540, 200}).add<Image>();
+    panel.size = {900, 260};
+    panel.rounded = true;
+    panel.color = {0.2f, 0.3f, 0.4f, 0.9f};
+    auto& barObject = widget("bar", {470, 200});
+    auto& bar = barObject.add<Slider>();
+    bar.size = {660, 56};
+    auto& fill = widget("fill", {470, 200}).add<Image>();
+    fill.size = bar.size;
+    fill.rounded = true;
+    fill.cornerRadius = 28;
+    fill.color = {0.3f, 0.8f, 0.3f, 1};
+    bar.fill = fill;
+    bar.setMaxValue(100);
+    bar.setValue(100);
+    auto& time = widget("time", {900, 200}).add<Text>();
+    time.size = {200, 80};
+    time.text = "01:00";
+    auto& coin = widget("coin", {470, 200}).add<Image>(); // a picture over the bar's middle
+    coin.sprite = Sprite::make(8, 8);
+    for (int i = 0; i < 64; ++i)
+        coin.sprite->pixel(i % 8, i / 8)[0] = coin.sprite->pixel(i % 8, i / 8)[3] = 255;
+    coin.size = {90, 90};
+
+    {
+        LeakCheckPause pause;
+        step();
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    std::vector<Case> cases = {
+        {"the bar runs down a pixel", [&] { bar.setValue(97); }},
+        {"the bar's edge under the picture", [&] { bar.setValue(50.3f); }},
+        {"the bar's edge in its rounded corner", [&] { bar.setValue(1.5f); }},
+        {"the label", [&] { time.text = "00:59"; }},
+        {"the picture's tint",
+         [&] {
+             coin.color = {0.5f, 1, 1, 0.7f};
+         }},
+        {"the plank",
+         [&] {
+             wood.color = {0.5f, 0.3f, 0.1f, 1};
+         }},
+    };
+    for (auto& c : cases) {
+        const int partial = render.framesPartial();
+        c.change();
+        step();
+        ASSERT_EQ(render.framesPartial(), partial + 1) << c.what;
+        const auto drawnInPart = shownPixels(render);
+        render.invalidate();
+        step();
+        EXPECT_TRUE(shownPixels(render) == drawnInPart) << c.what;
+    }
 }
