@@ -1,7 +1,9 @@
 #include "content/ScreenKit.h"
 
 #include "content/art/Models.h"
+#include "engine/app/AppInfo.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipFiles.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -28,23 +30,39 @@ engine::Color mix(engine::Color a, engine::Color b, float t) {
     return engine::lerp(a, b, std::clamp(t, 0.f, 1.f));
 }
 
-// The clips live as long as the world: sounds are synthesised once, not at every load.
-// The worker only computes samples; the clips reach the main thread through the future.
+// The clips live as long as the world: sounds are synthesised once, not at every load,
+// and kept in the data folder for the next start. The worker only computes samples and
+// reads and writes those files; clips and complaints reach the main thread together.
 struct ClipCache final : engine::Subsystem {
-    std::stop_source stop;
-    std::future<art::Clips> pending = std::async(
-        std::launch::async, [token = stop.get_token()] { return art::makeClips(token); });
-    std::optional<art::Clips> clips;
-
+    explicit ClipCache(engine::World& world) : m_log(world.log()) {
+        if (auto* app = world.subsystem<engine::AppInfo>(); app && !app->dataDir().empty())
+            m_files.emplace(app->dataDir() / "sound-cache");
+        m_pending = std::async(std::launch::async, [this, token = m_stop.get_token()] {
+            return art::makeClips(token, m_files ? &*m_files : nullptr);
+        });
+    }
     ~ClipCache() override {
         // A run that ends before any screen needed a sound does not wait for the music.
-        stop.request_stop();
+        m_stop.request_stop();
+        if (m_pending.valid())
+            m_pending.wait();
     }
     const art::Clips& get() {
-        if (!clips)
-            clips = pending.get();
-        return *clips;
+        if (!m_clips) {
+            m_clips = m_pending.get();
+            if (m_files)
+                for (auto& line : m_files->problems())
+                    m_log.warning(line);
+        }
+        return *m_clips;
     }
+
+private:
+    engine::Log& m_log;
+    std::optional<engine::ClipFiles> m_files;
+    std::stop_source m_stop;
+    std::optional<art::Clips> m_clips;
+    std::future<art::Clips> m_pending; // last: waited for before the rest goes
 };
 
 } // namespace
@@ -197,7 +215,7 @@ std::shared_ptr<engine::Sprite> glowSprite(int diameter, engine::Color colour) {
 
 void prepareClips(engine::World& world) {
     if (!world.subsystem<ClipCache>())
-        world.addSubsystem(std::make_unique<ClipCache>());
+        world.addSubsystem(std::make_unique<ClipCache>(world));
 }
 
 const art::Clips& clips(engine::World& world) {

@@ -5,6 +5,10 @@
 #include <memory>
 #include <stop_token>
 
+namespace engine {
+class ClipFiles;
+}
+
 namespace content::art {
 
 /// Every sound of the game, synthesised at start-up. The three looping clips (menu music,
@@ -18,7 +22,8 @@ struct Clips {
     std::shared_ptr<engine::AudioClip> menuMusic, levelMusic;
 };
 
-/// Synthesises every clip; once `stop` is requested the clips not yet made stay null.
-Clips makeClips(std::stop_token stop = {});
+/// Synthesises every clip, or reads it from `files` where they hold it (and writes those
+/// they do not); once `stop` is requested the clips not yet made stay null.
+Clips makeClips(std::stop_token stop = {}, engine::ClipFiles* files = nullptr);
 
 } // namespace content::art

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine::synth {
 
@@ -13,7 +14,40 @@ float semitone(int fromA4) {
 
 Track::Track(float seconds, bool looping, int sampleRate)
     : m_rate(sampleRate), m_looping(looping),
-      m_mix(size_t(std::max(1.f, seconds * float(sampleRate))), 0.f) {}
+      m_frames(size_t(std::max(1.f, seconds * float(sampleRate)))) {}
+
+void Track::add(const Note& n) {
+    m_notes.push_back(n);
+}
+
+const std::vector<float>& Track::samples() const {
+    if (m_mix.size() != m_frames)
+        m_mix.assign(m_frames, 0.f);
+    for (; m_mixed < m_notes.size(); ++m_mixed)
+        mix(m_notes[m_mixed]);
+    return m_mix;
+}
+
+uint64_t Track::key(std::string_view name, float peak) const {
+    // Bump when the synthesis below changes what it makes of the same notes.
+    constexpr uint32_t kVersion = 1;
+    uint64_t h = 1469598103934665603ull; // FNV-1a, value by value
+    auto add = [&h](const auto& v) {
+        unsigned char bytes[sizeof v];
+        std::memcpy(bytes, &v, sizeof v);
+        for (unsigned char b : bytes)
+            h = (h ^ b) * 1099511628211ull;
+    };
+    add(kVersion), add(m_rate), add(m_looping), add(m_frames), add(peak), add(name.size());
+    for (char c : name)
+        add(c);
+    for (const Note& n : m_notes) {
+        add(n.start), add(n.duration), add(n.frequency), add(n.endFrequency), add(n.volume);
+        add(n.wave), add(n.envelope.attack), add(n.envelope.decay), add(n.envelope.sustain);
+        add(n.envelope.release);
+    }
+    return h;
+}
 
 static float envelopeAt(const Envelope& e, float t, float duration) {
     float level;
@@ -38,7 +72,7 @@ static float fastSine(float p) {
     return 0.225f * (s * std::fabs(s) - s) + s;
 }
 
-void Track::add(const Note& n) {
+void Track::mix(const Note& n) const {
     const size_t frames = m_mix.size();
     const float total = n.duration + n.envelope.release;
     const size_t count = size_t(std::max(0.f, total) * float(m_rate));
@@ -82,6 +116,7 @@ void Track::add(const Note& n) {
 }
 
 std::shared_ptr<AudioClip> Track::toClip(std::string name, float peak) const {
+    samples();
     float loudest = 0;
     for (float s : m_mix)
         loudest = std::max(loudest, std::fabs(s));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::synth {
@@ -30,21 +31,30 @@ struct Note {
 };
 
 /// A mono mix of notes. A looping track has a fixed length and wraps whatever sounds past
-/// its end back onto its start, so played in a loop it has no gap and no click.
+/// its end back onto its start, so played in a loop it has no gap and no click. The notes
+/// are mixed when the samples are first asked for, so key() is known before that work.
 class Track final {
 public:
     Track(float seconds, bool looping, int sampleRate = 44100);
     void add(const Note& note);
     /// 16-bit clip; the mix is scaled down to `peak` when louder.
     std::shared_ptr<AudioClip> toClip(std::string name, float peak = 0.8f) const;
-    const std::vector<float>& samples() const { return m_mix; }
+    const std::vector<float>& samples() const;
     int sampleRate() const { return m_rate; }
+    /// A hash of everything the clip of toClip(name, peak) is made from (and of the
+    /// synthesiser's version): equal keys, equal clips.
+    uint64_t key(std::string_view name, float peak = 0.8f) const;
 
 private:
+    void mix(const Note& note) const;
+
     int m_rate;
     bool m_looping;
-    std::vector<float> m_mix;
-    uint32_t m_noise = 0x12345678u;
+    size_t m_frames;
+    std::vector<Note> m_notes;
+    mutable std::vector<float> m_mix;
+    mutable size_t m_mixed = 0; ///< notes mixed so far
+    mutable uint32_t m_noise = 0x12345678u;
 };
 
 /// Frequency of a note by semitones from A4 (440 Hz).
