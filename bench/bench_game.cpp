@@ -107,7 +107,8 @@ struct Game {
         w.addSubsystem(std::make_unique<engine::UiSystem>(w));
         engine::RenderOptions options;
         options.mode = mode;
-        options.software = true;
+        // As the app: a window prefers the accelerated renderer, headless frames are software.
+        options.software = mode != engine::RenderMode::Window;
         if (mode != engine::RenderMode::Recording)
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         render = &w.addSubsystem(std::make_unique<engine::RenderSystem>(w, options));
@@ -117,7 +118,8 @@ struct Game {
         w.frame();
     }
     void frame(double dt = 1.0 / 60) {
-        clock->advance(dt);
+        if (clock) // on the real clock the frame takes what it takes
+            clock->advance(dt);
         world->frame();
     }
     /// Through the splash to the menu, on the manual clock.
@@ -288,6 +290,58 @@ void BM_IdleMenuCpuShare(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IdleMenuCpuShare)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+// The game in a real window as the app opens it (the accelerated renderer; under Xvfb that
+// is Mesa's llvmpipe) on the real clock, a frame then a sleep to the next 16 ms as the
+// app's loop runs: argument 0, the idle menu; 1, the heaviest level at rest with its timer
+// running, 3 s after it started. The whole process's CPU time over 5 s of wall time. Needs
+// a display (DISPLAY, SDL_VIDEODRIVER=x11); without one the run is skipped.
+void BM_WindowCpuShare(benchmark::State& state) {
+    const bool level = state.range(0) == 1;
+    const int index = level ? heaviestLevel() : 0;
+    Game game(engine::RenderMode::Window, true);
+    if (game.render->mode() != engine::RenderMode::Window) {
+        state.SkipWithError("no display for a window");
+        return;
+    }
+    auto loopFor = [&](double seconds) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            const unsigned start = SDL_GetTicks();
+            SDL_Event e;
+            while (SDL_PollEvent(&e))
+                game.render->handleEvent(e);
+            game.world->frame();
+            const unsigned spent = SDL_GetTicks() - start;
+            if (spent < 16)
+                SDL_Delay(16 - spent);
+        }
+    };
+    loopFor(content::kSplashTime + 2.0);
+    if (level) {
+        startLevel(game, index);
+        loopFor(3.0);
+    }
+    for (auto _ : state) {
+        const int drawn = game.render->framesDrawn(), skipped = game.render->framesSkipped();
+        const double cpu0 = processCpuUs();
+        const auto wall0 = std::chrono::steady_clock::now();
+        loopFor(5.0);
+        const double wall =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wall0)
+                .count();
+        state.counters["cpu_percent"] = 100.0 * (processCpuUs() - cpu0) / wall;
+        state.counters["frames_drawn"] = double(game.render->framesDrawn() - drawn);
+        state.counters["frames_skipped"] = double(game.render->framesSkipped() - skipped);
+    }
+    state.SetLabel(game.render->rendererName() + (level ? ", level at rest" : ", menu"));
+}
+BENCHMARK(BM_WindowCpuShare)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- the tarvelo process ---------------------------------------------------------------
 
