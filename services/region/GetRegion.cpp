@@ -71,10 +71,9 @@ engine::Routine GetRegion::SetCountry() {
         log().warning("Region: the geolocation reply is not a JSON object; IsRussia kept");
         co_return;
     }
-    if (!data->country_name) {
-        // An error or rate-limit reply tells nothing about the country.
-        log().warning("Region: the geolocation reply has no country; IsRussia kept");
-        co_return;
-    }
-    engine::Store::of(world()).setInt("IsRussia", *data->country_name == "Russia" ? 1 : 0);
+    // An error or rate-limit object, even under an error status, counts as not Russia.
+    if (!data->country_name)
+        log().warning("Region: the geolocation reply has no country; IsRussia = 0");
+    const bool russia = data->country_name && *data->country_name == "Russia";
+    engine::Store::of(world()).setInt("IsRussia", russia ? 1 : 0);
 }

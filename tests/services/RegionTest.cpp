@@ -63,6 +63,33 @@ TEST_F(Region, StartsAfterTwoSecondsOfRealTimeEvenWhilePaused) {
     EXPECT_EQ(store->getInt("IsRussia"), 0);
 }
 
+// A JSON reply without "country_name" says the lookup did not find Russia: 0 is stored,
+// whatever the reply's status.
+TEST_F(Region, AReplyWithoutACountryStoresZero) {
+    struct Case {
+        const char* name;
+        const char* reply;
+        int status; // 0: the service's own success
+    };
+    const Case cases[] = {
+        {"rate-limit object", R"({"error": true, "reason": "RateLimited"})", 0},
+        {"country null", R"({"country_name": null, "ip": "203.0.113.7"})", 0},
+        {"error status with a JSON body", R"({"error": true, "reason": "Internal"})", 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->setInt("IsRussia", 1);
+        world->log().clear();
+        server->setGeolocationReply(c.reply);
+        if (c.status)
+            server->fail("/geo/203.0.113.7/json/", Fault::ErrorStatus, c.status);
+        lookUp();
+        EXPECT_EQ(store->getInt("IsRussia"), 0);
+        EXPECT_TRUE(logged("has no country"));
+        server->fail("/geo/203.0.113.7/json/", Fault::None);
+    }
+}
+
 TEST_F(Region, BadRepliesKeepTheStoredValue) {
     struct Case {
         const char* name;
@@ -82,9 +109,6 @@ TEST_F(Region, BadRepliesKeepTheStoredValue) {
          "answered no address"},
         {"geolocation not JSON", [&] { server->setGeolocationReply("<html>busy</html>"); }, 2,
          "not a JSON object"},
-        {"geolocation error object",
-         [&] { server->setGeolocationReply(R"({"error": true, "reason": "RateLimited"})"); }, 2,
-         "has no country"},
         {"geolocation truncated", [&] { server->fail("/geo/203.0.113.7/json/", Fault::Truncated); },
          2, "not a JSON object"},
     };
