@@ -191,9 +191,11 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& file, Log& log, 
     else
         o = tryOpen(file.string(), true, busyTimeoutMs);
     if (o.db) {
-        if (sqlite3_db_readonly(o.db, "main") == 1)
-            log.error(what + " cannot be written (" + writeDenial(file) +
+        if (sqlite3_db_readonly(o.db, "main") == 1) {
+            const std::string denial = writeDenial(file);
+            log.error(what + " cannot be written (" + (denial.empty() ? "read-only" : denial) +
                       "); opened read-only, changes of this run are not kept");
+        }
         return std::make_unique<Store>(Key{}, o.db, file, log);
     }
     // Another copy of the game holds the file: read it if it lets us, never around its locks.
