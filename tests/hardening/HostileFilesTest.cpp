@@ -36,6 +36,7 @@ TEST(HostileFiles, EachGetsOneLineAndItsFallback) {
         int status;
         const char* line;
         const char* absent = nullptr; // a line start that must not appear
+        std::function<void(const enginetest::TempDir&)> after = nullptr;
     };
     auto fifo = [](const char* name) {
         return [name](const enginetest::TempDir& dir) {
@@ -71,7 +72,12 @@ TEST(HostileFiles, EachGetsOneLineAndItsFallback) {
          "[error] Config: cannot read config.json: it is a named pipe, not a regular file"},
         {"pipe as device-id", fifo("data/device-id"), "", 0,
          "/data/device-id is a named pipe, not a regular file; a new "
-         "identifier replaces it"},
+         "identifier replaces it",
+         nullptr,
+         [](const enginetest::TempDir& dir) {
+             EXPECT_TRUE(std::filesystem::is_regular_file(dir / "data/device-id"));
+             EXPECT_EQ(readFile(dir / "data/device-id").size(), 33u) << "32 hex digits, newline";
+         }},
         {"garbage device-id",
          [](const enginetest::TempDir& dir) {
              std::filesystem::create_directories(dir / "data");
@@ -108,6 +114,8 @@ TEST(HostileFiles, EachGetsOneLineAndItsFallback) {
         EXPECT_EQ(runGame(dir, c.options), c.status);
         const std::string err = readFile(dir / "stderr.txt");
         EXPECT_NE(err.find(c.line), std::string::npos) << err.substr(0, 10000);
+        if (c.after)
+            c.after(dir);
         if (c.absent)
             EXPECT_EQ(err.find(c.absent), std::string::npos) << err.substr(0, 10000);
         // However long the text from outside, a line is cut with a marker.
