@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 // Under the sanitizers the forty take longer than a test may run: the first five still go
@@ -20,6 +22,10 @@ constexpr size_t kLevelsPlayed = 40;
 #endif
 
 TEST(LevelcheckGame, AllFortyLevelsAreWonInOrderFromTheSplash) {
+    // Minutes of one process: its own CTest entry runs it ("LevelcheckGame.WholeGame",
+    // label slow) with the time it needs, not the discovered one.
+    if (!std::getenv("TARVELO_WHOLE_GAME"))
+        GTEST_SKIP() << "set TARVELO_WHOLE_GAME=1 to run it";
     levelcheck::CheckOptions options;
     options.dir = content::defaultLevelDirectory();
     options.replay = false;
