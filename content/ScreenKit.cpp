@@ -4,7 +4,9 @@
 #include "engine/app/AppInfo.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipFiles.h"
+#include "engine/core/Background.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/StopToken.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -16,7 +18,6 @@
 #include <cmath>
 #include <future>
 #include <optional>
-#include <stop_token>
 
 namespace content::kit {
 
@@ -37,7 +38,7 @@ struct ClipCache final : engine::Subsystem {
     explicit ClipCache(engine::World& world) : m_log(world.log()) {
         if (auto* app = world.subsystem<engine::AppInfo>(); app && !app->dataDir().empty())
             m_files.emplace(app->dataDir() / "sound-cache");
-        m_pending = std::async(std::launch::async, [this, token = m_stop.get_token()] {
+        m_pending = engine::startInBackground([this, token = m_stop.get_token()] {
             return art::makeClips(token, m_files ? &*m_files : nullptr);
         });
     }
@@ -60,7 +61,7 @@ struct ClipCache final : engine::Subsystem {
 private:
     engine::Log& m_log;
     std::optional<engine::ClipFiles> m_files;
-    std::stop_source m_stop;
+    engine::StopSource m_stop;
     std::optional<art::Clips> m_clips;
     std::future<art::Clips> m_pending; // last: waited for before the rest goes
 };

@@ -76,7 +76,7 @@ std::shared_ptr<engine::AudioClip> music(const Maker& make, const char* name, fl
 
 } // namespace
 
-Clips makeClips(std::stop_token stop, engine::ClipFiles* files) {
+Clips makeClips(engine::StopToken stop, engine::ClipFiles* files) {
     const Maker make{files};
     Clips c;
     c.click1 = click(make, "ButtonClick1", 1400);

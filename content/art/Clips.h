@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/StopToken.h"
 
 #include <memory>
-#include <stop_token>
 
 namespace engine {
 class ClipFiles;
@@ -24,6 +24,6 @@ struct Clips {
 
 /// Synthesises every clip, or reads it from `files` where they hold it (and writes those
 /// they do not); once `stop` is requested the clips not yet made stay null.
-Clips makeClips(std::stop_token stop = {}, engine::ClipFiles* files = nullptr);
+Clips makeClips(engine::StopToken stop = {}, engine::ClipFiles* files = nullptr);
 
 } // namespace content::art
