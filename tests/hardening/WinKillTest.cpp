@@ -117,9 +117,18 @@ Outcome killAcrossWins(int kills, bool split) {
             store->setInt("coin", 200);
         }
         int fds[2];
-        if (pipe(fds) != 0)
+        if (pipe(fds) != 0) {
             ADD_FAILURE() << "pipe";
+            return out;
+        }
         const pid_t pid = fork();
+        if (pid < 0) {
+            // Never reach kill() with -1: that signals every process we may signal.
+            ADD_FAILURE() << "fork";
+            close(fds[0]);
+            close(fds[1]);
+            return out;
+        }
         if (pid == 0) {
             close(fds[0]);
             playOneWin(file, fds[1], split);
