@@ -59,29 +59,13 @@ HttpClient::~HttpClient() {
     curl_multi_cleanup(multi(m_multi));
 }
 
-HttpClient& HttpClient::of(World& world) {
-    if (auto* c = world.subsystem<HttpClient>())
-        return *c;
-    throw MissingReferenceException("No HttpClient is registered with the world");
-}
-
 std::shared_ptr<HttpRequest> HttpClient::get(std::string url, size_t maxBodyBytes) {
-    auto request = std::make_shared<HttpRequest>(std::move(url));
+    auto request = admit(std::move(url), maxBodyBytes);
+    if (request->isDone())
+        return request;
     const std::string& address = request->url();
-    if (onRequest)
-        onRequest(address);
-    if (!url::isHttp(address) || address.find('\0') != std::string::npos) {
-        request->finish(0, "unsupported address (only http and https are allowed)");
-        return request;
-    }
-    if (std::string host = url::host(address); url::isInvalidName(host)) {
-        request->finish(0, "Could not resolve host: " + host); // curl's own words
-        return request;
-    }
     auto t = std::make_unique<Transfer>();
     t->request = request;
-    request->m_cap =
-        maxBodyBytes ? std::min(maxBodyBytes, m_settings.maxBodyBytes) : m_settings.maxBodyBytes;
     CURL* e = curl_easy_init();
     t->easy = e;
     curl_easy_setopt(e, CURLOPT_URL, address.c_str());

@@ -53,6 +53,9 @@ public:
 
 private:
     struct Transfer;
+    /// The request for `url` with its body cap set; already finished with the client's error
+    /// when the address is refused (not http or https, or a name that cannot resolve).
+    std::shared_ptr<HttpRequest> admit(std::string url, size_t maxBodyBytes);
     static size_t writeBody(char* data, size_t size, size_t count, void* user);
     void complete(Transfer& t, int curlCode);
 

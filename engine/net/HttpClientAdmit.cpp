@@ -1,0 +1,34 @@
+#include "engine/net/HttpClient.h"
+
+#include "engine/net/Url.h"
+
+#include <algorithm>
+
+// What both back ends (libcurl here, the browser's fetch there) share.
+namespace engine {
+
+HttpClient& HttpClient::of(World& world) {
+    if (auto* c = world.subsystem<HttpClient>())
+        return *c;
+    throw MissingReferenceException("No HttpClient is registered with the world");
+}
+
+std::shared_ptr<HttpRequest> HttpClient::admit(std::string url, size_t maxBodyBytes) {
+    auto request = std::make_shared<HttpRequest>(std::move(url));
+    const std::string& address = request->url();
+    if (onRequest)
+        onRequest(address);
+    if (!url::isHttp(address) || address.find('\0') != std::string::npos) {
+        request->finish(0, "unsupported address (only http and https are allowed)");
+        return request;
+    }
+    if (std::string host = url::host(address); url::isInvalidName(host)) {
+        request->finish(0, "Could not resolve host: " + host); // curl's own words
+        return request;
+    }
+    request->m_cap =
+        maxBodyBytes ? std::min(maxBodyBytes, m_settings.maxBodyBytes) : m_settings.maxBodyBytes;
+    return request;
+}
+
+} // namespace engine
