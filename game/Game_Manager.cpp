@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Store.h"
 #include "engine/tween/Tween.h"
@@ -61,11 +62,7 @@ void Game_Manager::Update() {
     const engine::Touch& touch = input->touch(0);
     if (touch.phase != engine::TouchPhase::Began || uiOwns(touch.position))
         return;
-    ray = _camera->screenPointToRay(touch.position);
-    auto* physics = world().subsystem<engine::PhysicsWorld>();
-    if (!physics)
-        return;
-    std::optional<engine::RaycastHit> found = physics->raycast(ray, distanceOfRay, mask);
+    std::optional<engine::RaycastHit> found = castTouch(touch.position);
     if (!found)
         return;
     hit = *found;
@@ -92,11 +89,40 @@ bool Game_Manager::uiOwns(engine::Vec2 screen) const {
 }
 
 engine::GameObject* Game_Manager::touchTarget(engine::Vec2 screen) {
-    auto* physics = world().subsystem<engine::PhysicsWorld>();
-    if (!physics || uiOwns(screen))
-        return nullptr;
-    auto found = physics->raycast(_camera->screenPointToRay(screen), distanceOfRay, mask);
+    return uiOwns(screen) ? nullptr : boardTarget(screen);
+}
+
+engine::GameObject* Game_Manager::boardTarget(engine::Vec2 screen) {
+    engine::Ray keep = ray;
+    auto found = castTouch(screen);
+    ray = keep; // asking is no touch
     return found ? found->gameObject.getOrNull() : nullptr;
+}
+
+std::optional<engine::RaycastHit> Game_Manager::castTouch(engine::Vec2 screen) {
+    auto* physics = world().subsystem<engine::PhysicsWorld>();
+    if (!physics)
+        return std::nullopt;
+    ray = _camera->screenPointToRay(screen);
+    return physics->raycast(ray, distanceOfRay, mask,
+                            [this](const engine::Collider& c) { return takesTouch(c); });
+}
+
+bool Game_Manager::takesTouch(const engine::Collider& c) const {
+    const engine::GameObject& g = c.gameObject();
+    if (!g.compareTag(data.Nut))
+        return true;
+    const ::Screw* s = g.get<::Screw>();
+    const Bolt* home = s ? s->bolt.getOrNull() : nullptr;
+    // Flights ease out, so this is the last tenth of one: a screw so near its hole covers
+    // nothing that the seated screw does not.
+    constexpr float kSeated = 0.05f;
+    return home && &g != Screw.getOrNull() &&
+           (g.transform().position() - home->transform().position()).length() < kSeated;
+}
+
+Game_Manager::Pose Game_Manager::liftedPose(engine::Vec3 from) const {
+    return {from + engine::Vec3{0, 0.6f, -5.f}, screwSize * 1.2f, angleOut};
 }
 
 void Game_Manager::tapScrew(::Screw& s) {
@@ -117,10 +143,11 @@ void Game_Manager::lift(::Screw& s) {
             continue;
         engine::GameObject& g = other->gameObject();
         if (other == &s) {
-            m_rises.emplace_back(g, engine::tween::moveY(g, from.y + 0.6f, 1.2f));
-            m_rises.emplace_back(g, engine::tween::moveZ(g, from.z - 5.f, 1.2f));
-            engine::tween::scale(g, screwSize * 1.2f, 1.f);
-            engine::tween::localRotate(g, angleOut, 1.2f);
+            const Pose up = liftedPose(from);
+            m_rises.emplace_back(g, engine::tween::moveY(g, up.position.y, 1.2f));
+            m_rises.emplace_back(g, engine::tween::moveZ(g, up.position.z, 1.2f));
+            engine::tween::scale(g, up.scale, 1.f);
+            engine::tween::localRotate(g, up.localAngles, 1.2f);
             hintStep1();
             other->bolt->OutStateFunc();
             if (auto* sound = ScrewOut.getOrNull())

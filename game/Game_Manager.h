@@ -13,12 +13,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace engine {
 class Animator;
+class Collider;
 class AudioSource;
 class Camera;
 struct Material;
@@ -92,6 +94,21 @@ public:
     /// What a touch beginning at this screen point would hit through `_camera` and `mask`;
     /// null when the UI owns the touch or the ray meets nothing.
     engine::GameObject* touchTarget(engine::Vec2 screen) override;
+    /// What the touch ray through this screen point reaches, whatever the UI holds there.
+    engine::GameObject* boardTarget(engine::Vec2 screen);
+    /// Whether a touch on this collider counts. A screw counts only while it sits in its own
+    /// hole: one that is lifted or still flying lets the touch on to what the player sees
+    /// behind it, so a lifted screw never hides a target (its own hole, in view below it,
+    /// takes the tap that puts it back).
+    bool takesTouch(const engine::Collider& c) const;
+
+    /// Where a lift takes a screw seated at `from`: up and toward the player, larger, tilted.
+    struct Pose {
+        engine::Vec3 position;
+        engine::Vec3 scale;
+        engine::Vec3 localAngles;
+    };
+    Pose liftedPose(engine::Vec3 from) const;
 
     /// Every screw of the level flies into its hole; hole states are not touched.
     void CompFunc();
@@ -117,6 +134,7 @@ public:
 private:
     void startLevel();
     bool uiOwns(engine::Vec2 screen) const;
+    std::optional<engine::RaycastHit> castTouch(engine::Vec2 screen);
     void tapScrew(::Screw& s);
     void lift(::Screw& s);
     void tapHole(Bolt& h);

@@ -12,9 +12,11 @@ namespace {
 // Nearest hit among colliders whose object's layer is in the mask. The layer is read at
 // cast time, so a layer change counts for the very next cast.
 struct MaskedRay final : btCollisionWorld::ClosestRayResultCallback {
-    MaskedRay(const btVector3& from, const btVector3& to, uint32_t mask)
-        : ClosestRayResultCallback(from, to), layerMask(mask) {}
+    MaskedRay(const btVector3& from, const btVector3& to, uint32_t mask,
+              const std::function<bool(const Collider&)>& take)
+        : ClosestRayResultCallback(from, to), layerMask(mask), accept(take) {}
     uint32_t layerMask;
+    const std::function<bool(const Collider&)>& accept;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         Collider* c = PhysicsWorld::Impl::colliderOf(
@@ -22,7 +24,7 @@ struct MaskedRay final : btCollisionWorld::ClosestRayResultCallback {
         if (!c)
             return false;
         int layer = c->gameObject().layer();
-        return layer >= 0 && layer < 32 && (layerMask >> layer & 1u);
+        return layer >= 0 && layer < 32 && (layerMask >> layer & 1u) && (!accept || accept(*c));
     }
 };
 
@@ -46,6 +48,12 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance,
                                                 uint32_t layerMask) {
+    return raycast(ray, maxDistance, layerMask, {});
+}
+
+std::optional<RaycastHit>
+PhysicsWorld::raycast(const Ray& ray, float maxDistance, uint32_t layerMask,
+                      const std::function<bool(const Collider&)>& accept) {
     Vec3 dir = ray.direction.normalized();
     if (!(maxDistance > 0) || dir == Vec3{})
         return std::nullopt;
@@ -56,7 +64,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistanc
     for (auto* c : m_impl->colliders)
         if (c->body()->object)
             m_impl->syncStatic(*c->body(), !c->isTrigger);
-    MaskedRay cb(from, to, layerMask);
+    MaskedRay cb(from, to, layerMask, accept);
     m_impl->dynamics.rayTest(from, to, cb);
     if (!cb.hasHit())
         return std::nullopt;

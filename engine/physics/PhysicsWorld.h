@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,6 +51,9 @@ public:
     /// lies within maxDistance. Triggers are hit too. Layers and static colliders moved
     /// since the last step count at once.
     std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, uint32_t layerMask);
+    /// The same, but the ray passes through every collider `accept` refuses.
+    std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, uint32_t layerMask,
+                                      const std::function<bool(const Collider&)>& accept);
     void fixedStep(float dt) override;
 
     World& world() { return m_world; }

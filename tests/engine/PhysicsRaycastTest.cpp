@@ -89,6 +89,17 @@ TEST_F(PhysicsRaycast, HitPointAndDistanceOnAScaledMesh) {
     EXPECT_NEAR(hit->point.z, 4, 1e-3);
 }
 
+TEST_F(PhysicsRaycast, ARefusedColliderLetsTheRayOn) {
+    auto name = [&](auto accept) {
+        auto hit = physics.raycast({{0, 0, -10}, {0, 0, 1}}, 60, ~0u, accept);
+        return hit ? hit->gameObject->name : "nothing";
+    };
+    steps(1);
+    EXPECT_EQ(name([](const Collider& c) { return c.gameObject().name != "Front"; }), "Back");
+    EXPECT_EQ(name([](const Collider&) { return false; }), "nothing");
+    EXPECT_EQ(name([](const Collider&) { return true; }), "Front");
+}
+
 TEST(PhysicsWithoutWorld, ColliderLogsOnceAndStaysInert) {
     World world(std::make_unique<ManualClock>());
     world.log().setEcho(false);

@@ -82,7 +82,8 @@ TEST_F(Touches, LiftingAnotherScrewSendsTheFirstBackWithItsHoleStillSelected) {
     EXPECT_NEAR(up.y, seat.y + 0.6f, 1e-3);
     EXPECT_NEAR(up.z, seat.z - 5.f, 1e-3);
 
-    // The lifted screw itself, where it is seen: its head. Nothing; it does not rise again.
+    // The lifted screw itself, where it is seen: its head. The tap passes it to the backing
+    // behind: nothing; it does not rise again.
     tapAt(object("lone").transform().child(0).child(0).position());
     run(1.5);
     EXPECT_EQ(lifted(), &object("lone"));
@@ -117,6 +118,57 @@ TEST_F(Touches, ATouchTheUiOwnsNeverReachesTheBoard) {
 
     tap("lone");
     EXPECT_EQ(lifted(), &object("lone"));
+}
+
+// A lifted screw, and one still flying to its hole, is no target: a tap where it is drawn
+// reaches what the board shows behind it. On the bomb tutorial's board sc, lifted out of c,
+// rises over sa.
+class TouchesBehind : public boardtest::BoardFixture {
+public:
+    void SetUp() override {
+        store().setInt("LevelNumber", 1);
+        store().setInt("coin", 1000);
+        start(shippedLevels());
+        tap("sc");
+        run(1.5);
+    }
+    void tapHead(const std::string& screw) {
+        tapAt(object(screw).transform().child(0).child(0).position());
+    }
+    Screw& screw(const std::string& name) { return component<Screw>(name); }
+    engine::GameObject* lifted() { return gm().Screw.getOrNull(); }
+};
+
+TEST_F(TouchesBehind, TheScrewUnderTheLiftedOneTakesItsTap) {
+    tapHead("sa");
+    EXPECT_EQ(lifted(), &object("sa"));
+    EXPECT_EQ(component<Bolt>("c").TakenState, State::Selected) << "sc flies back into c";
+}
+
+TEST_F(TouchesBehind, TheBombGoesForTheScrewUnderTheLiftedOne) {
+    gm().BombFunc();
+    ASSERT_TRUE(gm().Bomb);
+    run(1.1);
+    tapHead("sa");
+    run(1.2);
+    EXPECT_EQ(world->find("sa"), nullptr);
+    EXPECT_NE(world->find("sc"), nullptr);
+}
+
+TEST_F(TouchesBehind, AScrewFlyingBackLetsTheTapThroughUntilItLands) {
+    tap("sb"); // sc flies back down into c, over sa for the first frames
+    tapHead("sa");
+    EXPECT_EQ(lifted(), &object("sa"));
+    run(1.2);
+    tapHead("sc");
+    EXPECT_EQ(lifted(), &object("sc"));
+}
+
+TEST_F(TouchesBehind, TheLiftedScrewsOwnHoleStillPutsItBack) {
+    tap("c");
+    EXPECT_EQ(lifted(), nullptr);
+    EXPECT_EQ(component<Bolt>("c").TakenState, State::SpaceOccupied);
+    EXPECT_EQ(screw("sc").bolt.getOrNull(), &component<Bolt>("c"));
 }
 
 TEST_F(Touches, AHoleTappedWithNoScrewLiftedDoesNothing) {

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "game/Bolt.h"
 #include "game/Game_Manager.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,26 @@ TEST_F(LevelcheckView, APieceMovedAfterTheLayoutIsNamedUnderWhatHidesIt) {
                   std::string::npos)
             << faults[0].message;
     }
+}
+
+// With a screw lifted every other target must take its tap where it is seen; a free hole
+// moved under a seated screw's head never can, whichever other screw is lifted. The sweep
+// leaves the board as it found it.
+TEST_F(LevelcheckView, ATargetThatAnotherScrewCoversWithOneLiftedIsNamed) {
+    engine::GameObject& s2 = *world->find("s2");
+    const engine::Vec3 seat = s2.transform().position();
+    world->find("h3")->transform().setPosition(world->find("h1")->transform().position());
+    auto faults = levelcheck::viewFaults(*world, plan.levels[0]);
+    const std::string want = "with \"s2\" lifted, a tap on \"h3\" reaches \"s1\" with no banner";
+    bool named = false;
+    for (const auto& f : faults)
+        named |= f.field == "holes[2].position" && f.message.find(want) != std::string::npos;
+    EXPECT_TRUE(named) << (faults.empty() ? "no fault" : faults.front().message);
+
+    EXPECT_EQ(Game_Manager::instance->Screw.getOrNull(), nullptr);
+    EXPECT_EQ(s2.transform().position(), seat);
+    EXPECT_EQ(world->find("h2")->get<Bolt>()->TakenState, State::SpaceOccupied);
+    EXPECT_EQ(world->find("h2")->layerName(), "Ignore Raycast");
 }
 
 } // namespace

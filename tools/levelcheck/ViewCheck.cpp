@@ -9,11 +9,15 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Rect.h"
 #include "engine/ui/Widget.h"
+#include "game/Bolt.h"
 #include "game/Game_Manager.h"
+#include "game/Levelinfo.h"
+#include "game/Screw.h"
 #include "screens/ScreenLayout.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace levelcheck {
 
@@ -81,6 +85,93 @@ ScreenLayout* levelLayout(engine::World& w) {
     return nullptr;
 }
 
+engine::GameObject* headOf(engine::GameObject& g) {
+    if (g.name == "Head")
+        return &g;
+    for (auto* child : g.transform().children())
+        if (engine::GameObject* head = headOf(child->gameObject()))
+            return head;
+    return nullptr;
+}
+
+// A screw held where a finished lift leaves it, and let go as it was.
+class HeldUp {
+public:
+    HeldUp(Game_Manager& gm, Screw& s) : m_gm(gm), m_screw(s), m_t(s.transform()) {
+        m_at = m_t.position();
+        m_turn = m_t.localRotation();
+        m_scale = m_t.localScale();
+        const Game_Manager::Pose up = gm.liftedPose(m_at);
+        m_t.setPosition(up.position);
+        m_t.setLocalScale(up.scale);
+        m_t.setLocalEulerAngles(up.localAngles);
+        gm.Screw = s.gameObject();
+        s.bolt->OutStateFunc();
+    }
+    ~HeldUp() {
+        m_t.setPosition(m_at);
+        m_t.setLocalRotation(m_turn);
+        m_t.setLocalScale(m_scale);
+        m_gm.Screw = nullptr;
+        m_screw.bolt->TakenState = State::SpaceOccupied;
+        m_screw.bolt->CheckStateFunc();
+    }
+    HeldUp(const HeldUp&) = delete;
+    HeldUp& operator=(const HeldUp&) = delete;
+
+private:
+    Game_Manager& m_gm;
+    Screw& m_screw;
+    engine::Transform& m_t;
+    engine::Vec3 m_at, m_scale;
+    engine::Quat m_turn;
+};
+
+struct Target {
+    engine::GameObject* object;
+    engine::Vec3 seen; ///< where the player sees it: a screw's head, a hole's middle
+};
+
+// With each screw lifted in turn, every other screw, every free hole and the lifted screw's
+// own hole must take a tap at the point where the player sees it. Pieces in `hidden`
+// already have a fault of their own.
+void liftedFaults(Game_Manager& gm, const engine::Camera& camera, const content::LevelDesc& level,
+                  const char* style, const std::set<std::string>& hidden,
+                  std::vector<ViewFault>& faults) {
+    std::vector<Screw*> screws;
+    for (auto& ref : gm.levelinfo->screws)
+        if (Screw* s = ref.getOrNull(); s && s->bolt && s->gameObject().activeInHierarchy())
+            screws.push_back(s);
+    std::vector<Bolt*> holes = gm.world().findObjectsOfType<Bolt>();
+    for (Screw* lifted : screws) {
+        HeldUp held(gm, *lifted);
+        std::vector<Target> targets;
+        for (Screw* s : screws)
+            if (s != lifted)
+                if (engine::GameObject* head = headOf(s->gameObject()))
+                    targets.push_back({&s->gameObject(), head->transform().position()});
+        for (Bolt* h : holes)
+            if (h->TakenState == State::Empty || h == lifted->bolt.getOrNull())
+                targets.push_back({&h->gameObject(), h->transform().position()});
+        for (const Target& t : targets) {
+            if (hidden.count(t.object->name))
+                continue;
+            const engine::Vec3 p = camera.worldToScreenPoint(t.seen);
+            engine::GameObject* got = gm.boardTarget({p.x, p.y});
+            if (got == t.object)
+                continue;
+            char text[240];
+            std::snprintf(text, sizeof text,
+                          "with \"%s\" lifted, a tap on \"%s\" reaches %s%s%s with %s (screen "
+                          "%.0f, %.0f)",
+                          lifted->gameObject().name.c_str(), t.object->name.c_str(),
+                          got ? "\"" : "", got ? got->name.c_str() : "nothing", got ? "\"" : "",
+                          style, double(p.x), double(p.y));
+            faults.push_back({fieldOf(level, t.object->name), text});
+        }
+    }
+}
+
 } // namespace
 
 std::vector<ViewFault> viewFaults(engine::World& world, const content::LevelDesc& level) {
@@ -113,6 +204,7 @@ std::vector<ViewFault> viewFaults(engine::World& world, const content::LevelDesc
             bands.push_back({"the top banner's strip", layout->topStrip->screenRect()});
         if (style.banners.smart && layout->smartStrip)
             bands.push_back({"the smart banner's strip", layout->smartStrip->screenRect()});
+        std::set<std::string> hidden;
         for (const Piece& p : pieces) {
             const engine::Rect r = onScreen(*camera, p);
             std::string under;
@@ -123,6 +215,7 @@ std::vector<ViewFault> viewFaults(engine::World& world, const content::LevelDesc
                     under = std::string("under ") + band.name;
             if (under.empty())
                 continue;
+            hidden.insert(p.name);
             char text[200];
             std::snprintf(text, sizeof text,
                           "\"%s\" lies %s with %s (screen %.0f..%.0f x %.0f..%.0f)", p.name.c_str(),
@@ -130,6 +223,8 @@ std::vector<ViewFault> viewFaults(engine::World& world, const content::LevelDesc
                           double(r.bottom()));
             faults.push_back({fieldOf(level, p.name), text});
         }
+        if (gm->levelinfo)
+            liftedFaults(*gm, *camera, level, style.name, hidden, faults);
     }
     layout->apply(ShownBanners::now(world));
     return faults;

@@ -20,8 +20,10 @@ struct ViewFault {
 
 /// For each way the level screen lays itself out (no banner, a top banner, a smart banner),
 /// every hole, screw head, fake hole, key and lock that lies off screen or under the HUD
-/// band, the tool row or the shown banner's strip. The world must be on the level scene
-/// after its first frame; the layout is left as the shown banners have it.
+/// band, the tool row or the shown banner's strip; and, with each screw lifted in turn,
+/// every other screw, every free hole and the lifted screw's own hole that a tap where the
+/// player sees it does not reach. The world must be on the level scene after its first
+/// frame, with no screw lifted; the layout is left as the shown banners have it.
 std::vector<ViewFault> viewFaults(engine::World& world, const content::LevelDesc& level);
 
 } // namespace levelcheck
