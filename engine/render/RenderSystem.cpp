@@ -33,8 +33,24 @@ RenderSystem::RenderSystem(World& world, RenderOptions options)
             m_backend.reset();
             m_mode = RenderMode::Recording;
             world.log().error("Render: drawing nothing, recording the draw list only");
+        } else {
+            setFrameCache(m_options.frameCache && Config::of(world).getBool("FrameCache", true));
         }
     }
+}
+
+void RenderSystem::setFrameCache(bool on) {
+    if (m_backend)
+        m_backend->useFrameCache(on);
+    m_forceDraw = true;
+}
+
+bool RenderSystem::frameCached() const {
+    return m_backend && m_backend->frameWanted;
+}
+
+bool RenderSystem::shownFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
+    return m_backend && m_backend->readShown(rgba, width, height);
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -94,6 +110,11 @@ Vec2 RenderSystem::windowToReference(Vec2 p) const {
 }
 
 bool RenderSystem::handleEvent(const SDL_Event& e) {
+    if (m_backend && (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)) {
+        m_backend->targetsLost(e.type == SDL_RENDER_DEVICE_RESET);
+        m_forceDraw = true;
+        return true;
+    }
     if (e.type != SDL_WINDOWEVENT || !m_backend ||
         e.window.windowID != SDL_GetWindowID(m_backend->window))
         return false;
@@ -107,6 +128,7 @@ const DrawList& RenderSystem::buildDrawList() {
     m_drawnWidgets.clear();
     m_drawnCanvases.clear();
     m_drawnBounds.clear();
+    m_drawnLooks.clear();
     Camera* cam = Camera::main(m_world);
     m_drawnCamera = cam;
     m_list.background = cam ? cam->background : Color{0, 0, 0, 1};
@@ -128,8 +150,10 @@ const DrawList& RenderSystem::buildDrawList() {
             for (auto& it : items) {
                 m_drawnBoard.push_back(it.renderer);
                 const size_t first = m_list.vertices().size();
+                const size_t firstIndex = m_list.indices().size();
                 it.renderer->drawBoard(ctx);
                 m_drawnBounds.push_back(boundsFrom(first));
+                m_drawnLooks.push_back(lookFrom(first, firstIndex));
             }
         }
         UiDrawContext ui{m_list, m_fonts->available() ? m_fonts.get() : nullptr, std::nullopt,
@@ -138,8 +162,10 @@ const DrawList& RenderSystem::buildDrawList() {
             m_drawnWidgets.push_back(e.widget);
             ui.clip = e.clip;
             const size_t first = m_list.vertices().size();
+            const size_t firstIndex = m_list.indices().size();
             e.widget->draw(ui);
             m_drawnBounds.push_back(boundsFrom(first));
+            m_drawnLooks.push_back(lookFrom(first, firstIndex));
         }
     } catch (const std::exception& e) {
         m_world.reportException("RenderSystem.render", e.what());
@@ -150,7 +176,9 @@ const DrawList& RenderSystem::buildDrawList() {
     m_drawnKeys.clear();
     for (size_t i = 0; i < drawableCount(); ++i)
         m_drawnKeys.push_back(drawableKey(i));
-    m_drawnBounds.resize(m_drawnKeys.size()); // a throwing drawable left its entry out
+    // A throwing drawable left its entries out.
+    m_drawnBounds.resize(m_drawnKeys.size());
+    m_drawnLooks.resize(m_drawnKeys.size());
     m_built = true;
     ++m_framesBuilt;
     return m_list;
@@ -171,6 +199,29 @@ Rect RenderSystem::boundsFrom(size_t firstVertex) const {
         t = std::min(t, v[i].position.y), b = std::max(b, v[i].position.y);
     }
     return {l, t, r - l, b - t};
+}
+
+uint64_t RenderSystem::lookFrom(size_t firstVertex, size_t firstIndex) const {
+    ChangeKey key;
+    const auto& v = m_list.vertices();
+    const auto& indices = m_list.indices();
+    key.addBytes(v.data() + firstVertex, (v.size() - firstVertex) * sizeof(DrawVertex));
+    const auto& commands = m_list.commands();
+    size_t c = commands.size();
+    while (c > 0 && commands[c - 1].firstIndex + commands[c - 1].indexCount > firstIndex)
+        --c;
+    for (; c < commands.size(); ++c) {
+        const DrawCommand& command = commands[c];
+        key.add(command.texture.get());
+        key.add(uint64_t(command.texture ? command.texture->revision : 0));
+        key.add(command.clip.value_or(Rect{-1, -1, -1, -1}));
+        // Indices count from the command's first vertex, which may be an earlier drawable's.
+        const int shift = int(command.firstVertex) - int(firstVertex);
+        for (size_t i = std::max<size_t>(command.firstIndex, firstIndex);
+             i < command.firstIndex + command.indexCount; ++i)
+            key.add(indices[i] + shift);
+    }
+    return key.value();
 }
 
 uint64_t RenderSystem::frameKey() const {
@@ -222,10 +273,11 @@ void RenderSystem::render() {
         ++m_framesSkipped;
         return;
     }
-    // The same drawables, some with new looks: only where those were and are now needs
-    // drawing again, over what the window still shows.
-    const bool partial = !m_forceDraw && sameDrawables();
-    const std::vector<uint64_t> oldKeys = partial ? m_drawnKeys : std::vector<uint64_t>{};
+    // Drawables in the same order, some of them moved or with new looks: only where those
+    // were and are now needs drawing again, over what the window still shows.
+    const bool partial = !m_forceDraw && m_built;
+    const uint64_t oldFrameKey = m_builtFrameKey;
+    const std::vector<uint64_t> oldLooks = partial ? m_drawnLooks : std::vector<uint64_t>{};
     const std::vector<Rect> oldBounds = partial ? m_drawnBounds : std::vector<Rect>{};
     buildDrawList();
     uint64_t fp = m_list.fingerprint();
@@ -247,12 +299,12 @@ void RenderSystem::render() {
     m_lastDrawn = true;
     ++m_framesDrawn;
     std::optional<Rect> dirty;
-    if (partial && oldKeys.size() == m_drawnKeys.size())
-        dirty = changedArea(oldKeys, oldBounds);
+    if (partial && oldFrameKey == m_builtFrameKey && oldLooks.size() == m_drawnLooks.size())
+        dirty = changedArea(oldLooks, oldBounds);
     submit(dirty);
 }
 
-std::optional<Rect> RenderSystem::changedArea(const std::vector<uint64_t>& oldKeys,
+std::optional<Rect> RenderSystem::changedArea(const std::vector<uint64_t>& oldLooks,
                                               const std::vector<Rect>& oldBounds) const {
     std::optional<Rect> area;
     auto add = [&area](const Rect& r) {
@@ -268,8 +320,8 @@ std::optional<Rect> RenderSystem::changedArea(const std::vector<uint64_t>& oldKe
         area = Rect{l, t, rr - l, b - t};
     };
     bool changed = false;
-    for (size_t i = 0; i < oldKeys.size(); ++i)
-        if (oldKeys[i] != m_drawnKeys[i]) {
+    for (size_t i = 0; i < oldLooks.size(); ++i)
+        if (oldLooks[i] != m_drawnLooks[i]) {
             changed = true;
             add(oldBounds[i]);
             add(m_drawnBounds[i]);
@@ -282,10 +334,9 @@ std::optional<Rect> RenderSystem::changedArea(const std::vector<uint64_t>& oldKe
 void RenderSystem::submit(const std::optional<Rect>& dirty) {
     if (!m_backend)
         return;
-    ++m_framesPartial;
-    if (!dirty || !m_backend->software)
-        --m_framesPartial;
-    m_backend->draw(m_list, m_backend->software ? dirty : std::nullopt);
+    const bool over = dirty && m_backend->keepsFrame();
+    m_framesPartial += over;
+    m_backend->draw(m_list, over ? dirty : std::nullopt);
     m_backend->present();
 }
 

@@ -45,6 +45,11 @@ struct RenderOptions {
     std::filesystem::path fontPath;
     /// Largest bake of a board shape, in texels along its longer side.
     int maxMaskTexels = 512;
+    /// Draws each frame into a render target kept between frames (the "FrameCache"
+    /// setting may turn it off), so that a changed frame is drawn only where it changed
+    /// on every back end; without one (or once the renderer loses its targets) frames go
+    /// straight to the window as before.
+    bool frameCache = true;
 };
 
 /// Draws the world each frame: the background and the board's renderers through the main
@@ -81,9 +86,17 @@ public:
     /// Recording only: pretends the window has this size (for the mapping).
     void setWindowSize(int width, int height);
 
-    /// Window events: a resize or an expose forces the next frame to be drawn. Returns
-    /// true when the event was for the window.
+    /// Window events: a resize or an expose forces the next frame to be drawn; a renderer
+    /// that lost its render targets or device draws without the frame cache from then on.
+    /// Returns true when the event was for the window or its renderer.
     bool handleEvent(const SDL_Event& event);
+    /// Turns the frame cache on or off (the next frame is drawn whole).
+    void setFrameCache(bool on);
+    /// Whether frames are drawn into the frame cache now.
+    bool frameCached() const;
+    /// The whole frame the window shows now, as RGBA rows; false when the back end cannot
+    /// read it back without drawing it again (accelerated, without the cache).
+    bool shownFrame(std::vector<uint8_t>& rgba, int& width, int& height);
     /// Forces the next frame to be submitted even if it did not change.
     void invalidate() { m_forceDraw = true; }
     /// Whether the last render() submitted a frame (false: nothing had changed).
@@ -116,8 +129,11 @@ private:
     bool sameDrawables() const;
     bool sameAsBuilt() const;
     Rect boundsFrom(size_t firstVertex) const;
-    /// Where the drawables whose keys changed were and now are; none when no key changed.
-    std::optional<Rect> changedArea(const std::vector<uint64_t>& oldKeys,
+    /// A hash of what one drawable put into the draw list from these positions on: its
+    /// triangles (relative to its first vertex), textures and clips.
+    uint64_t lookFrom(size_t firstVertex, size_t firstIndex) const;
+    /// Where the drawables whose looks changed were and now are; none when none changed.
+    std::optional<Rect> changedArea(const std::vector<uint64_t>& oldLooks,
                                     const std::vector<Rect>& oldBounds) const;
 
     World& m_world;
@@ -133,8 +149,9 @@ private:
     std::vector<BoardRenderer*> m_drawnBoard;
     std::vector<Canvas*> m_drawnCanvases;
     std::vector<Widget*> m_drawnWidgets;
-    std::vector<Rect> m_drawnBounds;   ///< per drawable (board, then widgets)
-    std::vector<uint64_t> m_drawnKeys; ///< per drawable, as built
+    std::vector<Rect> m_drawnBounds;    ///< per drawable (board, then widgets)
+    std::vector<uint64_t> m_drawnKeys;  ///< per drawable, as built
+    std::vector<uint64_t> m_drawnLooks; ///< per drawable: lookFrom() as built
     uint64_t m_builtChanges = 0;
     uint64_t m_builtFrameKey = 0;
     int m_framesPartial = 0;

@@ -62,6 +62,7 @@ RenderSystem::Backend::Backend(Log& l, const RenderOptions& options) : log(l) {
 }
 
 RenderSystem::Backend::~Backend() {
+    dropFrame();
     for (auto& [key, t] : textures)
         if (t.texture)
             SDL_DestroyTexture(t.texture);
@@ -236,14 +237,28 @@ SDL_Rect RenderSystem::Backend::dirtyArea(const DrawList& list, const Rect& dirt
     return area;
 }
 
-void RenderSystem::Backend::draw(const DrawList& list, const std::optional<Rect>& dirty) {
+void RenderSystem::Backend::draw(const DrawList& list, std::optional<Rect> dirty) {
+    if (bindFrame() && !frameValid)
+        dirty.reset(); // a new cache holds nothing yet
+    if (frame)
+        frameValid = true;
     Rect vp = viewport();
     float s = vp.w / Camera::kReferenceWidth;
     auto& verts = list.vertices();
     scratch.resize(verts.size());
+    // An accelerated renderer draws into a render target upside down, which turns its rule
+    // for a horizontal edge on a row of pixel centres the other way: moved off the centres
+    // by a little more than its sub-pixel step, such an edge covers the same rows in the
+    // frame cache and in the window.
+    auto row = [this](float y) {
+        if (software)
+            return y;
+        const float f = y - std::floor(y);
+        return std::fabs(f - 0.5f) <= 1.f / 256 ? y + 1.f / 64 : y;
+    };
     for (size_t i = 0; i < verts.size(); ++i) {
         const DrawVertex& v = verts[i];
-        scratch[i] = SDL_Vertex{{vp.x + v.position.x * s, vp.y + v.position.y * s},
+        scratch[i] = SDL_Vertex{{vp.x + v.position.x * s, row(vp.y + v.position.y * s)},
                                 {v.r, v.g, v.b, v.a},
                                 {v.uv.x, v.uv.y}};
     }
@@ -312,6 +327,94 @@ void RenderSystem::Backend::draw(const DrawList& list, const std::optional<Rect>
     SDL_RenderSetClipRect(renderer, nullptr);
     if (++frames % 60 == 0)
         dropDeadTextures();
+}
+
+void RenderSystem::Backend::useFrameCache(bool on) {
+    if (on && !SDL_RenderTargetSupported(renderer)) {
+        log.info("Render: " + name + " keeps no render target: each frame is drawn whole");
+        on = false;
+    }
+    frameWanted = on;
+    if (!on)
+        dropFrame();
+}
+
+void RenderSystem::Backend::dropFrame() {
+    if (!frame)
+        return;
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_DestroyTexture(frame);
+    frame = nullptr;
+    frameValid = false;
+}
+
+void RenderSystem::Backend::targetsLost(bool devices) {
+    log.warning(std::string("Render: the renderer lost its ") +
+                (devices ? "device" : "render targets") + "; drawing each frame to the window");
+    if (devices) {
+        // Every texture died with the device: made again from their sprites when next drawn.
+        for (auto& [key, t] : textures)
+            if (t.texture)
+                SDL_DestroyTexture(t.texture);
+        textures.clear();
+    }
+    frameWanted = false;
+    dropFrame();
+}
+
+bool RenderSystem::Backend::bindFrame() {
+    if (!frameWanted)
+        return false;
+    SDL_SetRenderTarget(renderer, nullptr);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (frame && (w != frameWidth || h != frameHeight))
+        dropFrame();
+    if (!frame && w > 0 && h > 0) {
+        // The window's own format, so drawing into the cache blends as drawing into the
+        // window would, and the copy at present changes no pixel.
+        frame = SDL_CreateTexture(renderer, SDL_GetWindowPixelFormat(window),
+                                  SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!frame) {
+            log.warning(std::string("Render: no frame cache: ") + SDL_GetError());
+            frameWanted = false;
+            return false;
+        }
+        SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
+        frameWidth = w, frameHeight = h;
+        frameValid = false;
+    }
+    if (!frame || SDL_SetRenderTarget(renderer, frame) != 0) {
+        log.warning(std::string("Render: cannot draw into the frame cache: ") + SDL_GetError());
+        frameWanted = false;
+        dropFrame();
+        return false;
+    }
+    return true;
+}
+
+void RenderSystem::Backend::present() {
+    if (frame) {
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+    }
+    SDL_RenderPresent(renderer);
+}
+
+bool RenderSystem::Backend::readShown(std::vector<Uint8>& rgba, int& width, int& height) {
+    const bool cached = frame && frameValid;
+    if (!cached && !software)
+        return false;
+    if (cached)
+        SDL_SetRenderTarget(renderer, frame);
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    rgba.resize(size_t(std::max(0, width)) * size_t(std::max(0, height)) * 4);
+    const bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                                         width * 4) == 0;
+    if (cached)
+        SDL_SetRenderTarget(renderer, nullptr);
+    return ok;
 }
 
 SDL_Surface* RenderSystem::Backend::readPixels() {

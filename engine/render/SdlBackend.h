@@ -23,14 +23,31 @@ struct RenderSystem::Backend {
     /// Letterboxed game area in output pixels.
     Rect viewport() const;
     /// Draws the list; with `dirty` (reference pixels) only there, over the last frame.
-    void draw(const DrawList& list, const std::optional<Rect>& dirty = std::nullopt);
+    void draw(const DrawList& list, std::optional<Rect> dirty = std::nullopt);
     /// The window pixels to draw again for a change within `dirty`: a little wider, and
     /// grown over every textured triangle it touches, since a picture copied in part may
     /// sample its texels differently from one copied whole.
     SDL_Rect dirtyArea(const DrawList& list, const Rect& dirty, const Rect& vp, float scale) const;
-    void present() { SDL_RenderPresent(renderer); }
+    /// Shows the frame: the cached one copied to the window, or the window's own.
+    void present();
     /// Reads the game area of what was last drawn (before present).
     SDL_Surface* readPixels();
+    /// Reads the whole frame the window shows now, or false when the back end cannot
+    /// tell (an accelerated renderer drawing without the cache after a present).
+    bool readShown(std::vector<Uint8>& rgba, int& width, int& height);
+
+    /// Whether the next draw may go over the last frame: the software renderer's window
+    /// surface keeps it, and so does the frame cache once drawn whole.
+    bool keepsFrame() const { return frame ? frameValid : software; }
+    /// Draws into a render target from now on, where the renderer can keep one.
+    void useFrameCache(bool on);
+    bool frameCached() const { return frame != nullptr; }
+    /// The render target's contents (`devices`: every texture too) were lost: the frame
+    /// is drawn without the cache from now on, and whole at the next draw.
+    void targetsLost(bool devices);
+    /// Makes the frame cache the render target, of the output's size; false without one.
+    bool bindFrame();
+    void dropFrame();
 
     SDL_Texture* texture(const std::shared_ptr<const Sprite>& sprite);
     /// Draws the quad of indices i[0..5] as a rectangle copy when it is one; false if not.
@@ -50,6 +67,11 @@ struct RenderSystem::Backend {
     std::string name = "none";
     bool software = false;
     bool videoStarted = false;
+    /// The frame cache: the whole output as last drawn, copied to the window at present.
+    SDL_Texture* frame = nullptr;
+    bool frameValid = false;
+    bool frameWanted = false;
+    int frameWidth = 0, frameHeight = 0;
     std::unordered_map<const Sprite*, CachedTexture> textures;
     std::vector<SDL_Vertex> scratch;
     int frames = 0;

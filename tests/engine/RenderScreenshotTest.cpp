@@ -280,3 +280,187 @@ TEST_F(RenderScreenshot, AFrameDrawnOnlyWhereItChangedMatchesOneDrawnWhole) {
         EXPECT_TRUE(shownPixels(render) == drawnInPart) << c.what;
     }
 }
+
+namespace {
+
+/// A board (backdrop, holes, planks, screws) under a timer label and bar, drawn at 270 x 480
+/// (the game area is the whole output, so a screenshot covers what the window shows).
+struct CacheBoard {
+    std::vector<GameObject*> planks;
+    Text* time = nullptr;
+    Slider* bar = nullptr;
+};
+
+CacheBoard buildCacheBoard(World& world) {
+    CacheBoard b;
+    auto& cam = world.createObject("Main Camera");
+    cam.transform().setPosition({0, 0, -10});
+    cam.add<Camera>().background = {0.1f, 0.1f, 0.2f, 1};
+    auto shape = [&](const char* name, Vec3 at, Shape s, Color c) -> ShapeRenderer& {
+        auto& g = world.createObject(name);
+        g.transform().setPosition(at);
+        auto& r = g.add<ShapeRenderer>();
+        r.shape = std::move(s);
+        r.color = c;
+        return r;
+    };
+    shape("backdrop", {0, 0, 1}, Shape::roundedRect({5, 8}, 0.5f), {0.3f, 0.3f, 0.5f, 1});
+    for (int i = 0; i < 4; ++i) {
+        const float y = 2.2f - 1.4f * float(i);
+        shape("hole", {-1.5f, y, 0.5f}, Shape::circle(0.25f), {0.05f, 0.05f, 0.1f, 1});
+        auto& wood = shape("plank", {0, y, float(-i) * 0.01f},
+                           Shape::roundedRect({4, 0.8f}, 0.2f, {{{1.5f, 0}, 0.25f}}),
+                           {0.9f, 0.5f - 0.1f * float(i), 0.1f, 1});
+        wood.outlineWidth = 0.05f;
+        b.planks.push_back(&wood.gameObject());
+        shape("screw", {-1.5f, y, -0.3f}, Shape::circle(0.2f), {0.8f, 0.8f, 0.85f, 1});
+    }
+    auto& canvas = world.createObject("Canvas");
+    canvas.add<Canvas>();
+    auto widget = [&](const char* name, Vec2 at) -> GameObject& {
+        auto& g = world.createObject(name, &canvas);
+        g.transform().setPosition({at.x, at.y, 0});
+        return g;
+    };
+    auto& barObject = widget("bar", {470, 150});
+    b.bar = &barObject.add<Slider>();
+    b.bar->size = {660, 56};
+    auto& fill = widget("fill", {470, 150}).add<Image>();
+    fill.size = b.bar->size;
+    fill.rounded = true;
+    fill.color = {0.3f, 0.8f, 0.3f, 1};
+    b.bar->fill = fill;
+    b.bar->setMaxValue(60);
+    b.bar->setValue(60);
+    b.time = &widget("time", {900, 150}).add<Text>();
+    b.time->size = {200, 80};
+    b.time->text = "01:00";
+    return b;
+}
+
+/// RGB of every pixel of a surface or an RGBA buffer, for comparing frames read both ways.
+std::vector<Uint8> rgbOf(const Uint8* rgba, size_t pixels) {
+    std::vector<Uint8> out;
+    out.reserve(pixels * 3);
+    for (size_t i = 0; i < pixels; ++i)
+        out.insert(out.end(), rgba + i * 4, rgba + i * 4 + 3);
+    return out;
+}
+
+} // namespace
+
+// The frame cache against drawing straight to the window, as the frames before it did: on
+// the software renderer and on the accelerated one (where the machine has it), a board at
+// rest while its timer ticks and while its planks fall shows the same pixels either way.
+TEST_F(RenderScreenshot, FramesDrawnThroughTheCacheMatchFramesDrawnWithout) {
+    for (const bool software : {true, false}) {
+        SCOPED_TRACE(software ? "software" : "accelerated");
+        auto clock = std::make_unique<ManualClock>();
+        m_clock = clock.get();
+        world = std::make_unique<World>(std::move(clock));
+        world->log().setEcho(false);
+        m_started = false;
+        RenderOptions o;
+        o.mode = RenderMode::Offscreen;
+        o.width = 270;
+        o.height = 480;
+        o.software = software;
+        auto& render = startOffscreen(o);
+        ASSERT_EQ(render.mode(), RenderMode::Offscreen);
+        if (!software && render.rendererName() == "software") {
+            std::cout << "no accelerated renderer here: software only\n";
+            break;
+        }
+        ASSERT_TRUE(render.frameCached()) << render.rendererName();
+        CacheBoard board = buildCacheBoard(*world);
+        {
+            LeakCheckPause pause;
+            step();
+        }
+        enginetest::TempDir dir;
+        struct Case {
+            const char* what;
+            std::function<void(int)> change; // called for each of a few frames
+        };
+        const std::vector<Case> cases = {
+            {"at rest, the timer ticking",
+             [&](int f) {
+                 board.bar->setValue(59.f - float(f) * 0.7f);
+                 board.time->text = "00:5" + std::to_string(9 - f);
+             }},
+            {"planks falling",
+             [&](int f) {
+                 for (size_t i = 0; i < board.planks.size(); i += 2) {
+                     auto& t = board.planks[i]->transform();
+                     t.setPosition(t.position() + Vec3{0.05f, -0.12f * float(f + 1), 0});
+                     t.setEulerAngles(t.eulerAngles() + Vec3{0, 0, 7.f});
+                 }
+             }},
+        };
+        for (auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const int partial = render.framesPartial();
+            for (int f = 0; f < 4; ++f) {
+                c.change(f);
+                step();
+            }
+            EXPECT_GT(render.framesPartial(), partial) << "drawn only where it changed";
+            std::vector<Uint8> shown;
+            int w = 0, h = 0;
+            ASSERT_TRUE(render.shownFrame(shown, w, h));
+            render.setFrameCache(false);
+            const auto path = (dir / "whole.png").string();
+            ASSERT_TRUE(render.screenshot(path));
+            SDL_Surface* loaded = IMG_Load(path.c_str());
+            ASSERT_TRUE(loaded);
+            SDL_Surface* whole = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+            ASSERT_EQ(whole->w, w);
+            ASSERT_EQ(whole->h, h);
+            ASSERT_EQ(whole->pitch, w * 4);
+            EXPECT_TRUE(rgbOf(shown.data(), size_t(w * h)) ==
+                        rgbOf(static_cast<Uint8*>(whole->pixels), size_t(w * h)));
+            SDL_FreeSurface(whole);
+            render.setFrameCache(true);
+            step();
+        }
+        LeakCheckPause pause;
+        world.reset();
+    }
+}
+
+// A renderer that loses its render targets (or its device) goes on drawing straight to
+// the window, every frame whole where it cannot keep one.
+TEST_F(RenderScreenshot, LostRenderTargetsFallBackToDrawingToTheWindow) {
+    RenderOptions o;
+    o.mode = RenderMode::Offscreen;
+    o.width = 270;
+    o.height = 480;
+    o.software = true;
+    auto& render = startOffscreen(o);
+    ASSERT_EQ(render.mode(), RenderMode::Offscreen);
+    CacheBoard board = buildCacheBoard(*world);
+    {
+        LeakCheckPause pause;
+        step();
+    }
+    ASSERT_TRUE(render.frameCached());
+    for (Uint32 type : {Uint32(SDL_RENDER_TARGETS_RESET), Uint32(SDL_RENDER_DEVICE_RESET)}) {
+        render.setFrameCache(true);
+        step();
+        SDL_Event e{};
+        e.type = type;
+        EXPECT_TRUE(render.handleEvent(e));
+        EXPECT_FALSE(render.frameCached());
+        const int drawn = render.framesDrawn();
+        step(); // drawn whole, though nothing changed
+        EXPECT_EQ(render.framesDrawn(), drawn + 1);
+        board.time->text = "00:42";
+        step();
+        std::vector<Uint8> shown;
+        int w = 0, h = 0;
+        ASSERT_TRUE(render.shownFrame(shown, w, h));
+        EXPECT_EQ(shown.size(), size_t(270 * 480 * 4));
+    }
+    EXPECT_TRUE(world->log().contains("lost its device", LogLevel::Warning));
+}
