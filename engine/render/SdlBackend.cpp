@@ -212,6 +212,8 @@ SDL_Rect RenderSystem::Backend::dirtyArea(const DrawList& list, const Rect& dirt
     SDL_Rect area =
         toPixels(vp.x + dirty.x * s - kMargin, vp.y + dirty.y * s - kMargin,
                  vp.x + dirty.right() * s + kMargin, vp.y + dirty.bottom() * s + kMargin);
+    if (!software)
+        return area; // a clip changes no pixel inside it there: no picture is copied in part
     const int* indices = list.indices().data();
     for (bool grown = true; grown;) {
         grown = false;

@@ -24,9 +24,9 @@ struct RenderSystem::Backend {
     Rect viewport() const;
     /// Draws the list; with `dirty` (reference pixels) only there, over the last frame.
     void draw(const DrawList& list, std::optional<Rect> dirty = std::nullopt);
-    /// The window pixels to draw again for a change within `dirty`: a little wider, and
-    /// grown over every textured triangle it touches, since a picture copied in part may
-    /// sample its texels differently from one copied whole.
+    /// The window pixels to draw again for a change within `dirty`: a little wider, and on
+    /// the software renderer grown over every textured triangle it touches, since a picture
+    /// copied in part there may sample its texels differently from one copied whole.
     SDL_Rect dirtyArea(const DrawList& list, const Rect& dirty, const Rect& vp, float scale) const;
     /// Shows the frame: the cached one copied to the window, or the window's own.
     void present();
