@@ -2,11 +2,13 @@
 
 #include "engine/app/AppInfo.h"
 #include "engine/app/HeadlessDriver.h"
+#include "engine/app/StopSignals.h"
 #include "engine/core/BoundedRead.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 
 #include <SDL.h>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -62,6 +64,7 @@ std::optional<int> App::init() {
     if (m_windowed)
         return std::nullopt;
     m_driver = std::make_unique<engine::HeadlessDriver>(*m_world, m_options.fps, m_out, m_err);
+    m_driver->stopRequested = [] { return engine::StopSignals::received() != 0; };
     if (demo) {
         m_script = demoScript();
         return std::nullopt;
@@ -105,9 +108,22 @@ std::string App::demoScript() const {
     return s;
 }
 
+std::optional<int> App::stopStatus() {
+    const int signal = engine::StopSignals::received();
+    if (!signal)
+        return std::nullopt;
+    m_world->log().info(std::string(signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                        " received: quitting");
+    return engine::StopSignals::exitStatus(signal);
+}
+
 std::optional<int> App::iterate() {
-    if (m_driver)
-        return m_driver->run(m_script);
+    if (m_driver) {
+        const int status = m_driver->run(m_script);
+        return stopStatus().value_or(status);
+    }
+    if (auto status = stopStatus())
+        return status;
     if (m_quitRequested)
         return 0;
     m_world->frame();
@@ -162,6 +178,9 @@ int runMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << "tarvelo: " << parsed.error << "\n" << usage() << "\n";
         return 2;
     }
+    // Before SDL starts: a stop signal ends the run as quitting does, headless or not.
+    engine::StopSignals::install();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     App app(parsed.options, out, err);
     if (auto status = app.init())
         return *status;

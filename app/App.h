@@ -55,6 +55,8 @@ private:
     std::optional<int> loadFirstScene();
     std::optional<int> readScript();
     std::string demoScript() const;
+    /// The exit status of a run a stop signal ended, with its log line; none without one.
+    std::optional<int> stopStatus();
 
     Options m_options;
     std::ostream& m_out;

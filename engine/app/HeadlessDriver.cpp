@@ -92,13 +92,17 @@ int HeadlessDriver::run(std::string_view script) {
         m_world.frame();
     for (const auto& c : parsed.commands) {
         // The game's own quit (the back key at a menu) ends the run as the app would end.
-        if (c.kind == ScriptCommand::Kind::Quit || m_world.quitRequested())
+        if (c.kind == ScriptCommand::Kind::Quit || ending())
             break;
         if (int status = execute(c); status != kOk)
             return status;
     }
     m_out.flush();
     return kOk;
+}
+
+bool HeadlessDriver::ending() const {
+    return m_world.quitRequested() || (stopRequested && stopRequested());
 }
 
 int HeadlessDriver::fail(const ScriptCommand& c, const std::string& message) {
@@ -112,7 +116,7 @@ void HeadlessDriver::waitSeconds(double seconds) {
     // boundaries add up instead of each rounding on its own.
     m_waited += seconds;
     const auto target = static_cast<long long>(std::floor(m_waited * m_fps + 1e-6));
-    for (; m_waitFrames < target && !m_world.quitRequested(); ++m_waitFrames)
+    for (; m_waitFrames < target && !ending(); ++m_waitFrames)
         stepFrame();
 }
 

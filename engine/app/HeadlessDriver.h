@@ -48,11 +48,16 @@ public:
     /// Saves a PNG of the current frame; false on failure. Wired to the renderer by default
     /// when the engine has one.
     std::function<bool(const std::string& file)> screenshot;
+    /// Asked before every command and every frame of a wait: true ends the run there as
+    /// `quit` does (the app asks its stop signals).
+    std::function<bool()> stopRequested;
 
 private:
     /// Runs one command; returns a status other than kOk to stop the run.
     int execute(const ScriptCommand& c);
     int fail(const ScriptCommand& c, const std::string& message);
+    /// The game quit, or the run was asked to stop.
+    bool ending() const;
     void tapAt(Vec2 screen);
     /// Reference-screen point of an object: a widget's rectangle centre, else the main
     /// camera's projection of its position. Sets `why` when there is none.

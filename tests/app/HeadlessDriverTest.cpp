@@ -115,6 +115,13 @@ TEST_F(DriverTest, WaitsStepTheManualClockFrameByFrame) {
     EXPECT_EQ(out.str(), "WokeAt=0.5\n");
 }
 
+TEST_F(DriverTest, AStopRequestEndsTheRunWithinAFrame) {
+    driver.stopRequested = [this] { return world.time().frameCount >= 10; };
+    ASSERT_EQ(run("wait 86400\nprint-settings\n"), 0) << err.str();
+    EXPECT_EQ(world.time().frameCount, 10);
+    EXPECT_EQ(out.str(), "") << "no command runs after the stop";
+}
+
 TEST_F(DriverTest, ExpectSceneFollowsSceneLoads) {
     EXPECT_EQ(run("expect-scene First\nwait 1.1\nexpect-scene Second"), 0) << err.str();
     EXPECT_EQ(run("\n\nexpect-scene First"), HeadlessDriver::kFailed);
