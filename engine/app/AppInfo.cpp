@@ -1,5 +1,6 @@
 #include "engine/app/AppInfo.h"
 
+#include "engine/core/AtomicWrite.h"
 #include "engine/core/BoundedRead.h"
 #include "engine/core/Log.h"
 
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 
 namespace engine {
@@ -84,13 +84,11 @@ std::string AppInfo::loadOrCreateDeviceId(const std::filesystem::path& dir, Log&
     id = randomHexId();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    // Written to a side file and renamed, so a crash never leaves half an identifier.
-    const auto tmp = dir / (std::string(kDeviceIdFile) + ".tmp");
-    std::ofstream out(tmp, std::ios::trunc);
-    out << id << '\n';
-    out.close();
-    if (!out || (std::filesystem::rename(tmp, file, ec), ec))
-        log.error("Could not keep the device identifier in " + file.string() +
+    // A pipe or device there is ours to clear: the data folder holds nothing of the kind.
+    if (read.status == BoundedRead::Status::NotRegular)
+        std::filesystem::remove(file, ec);
+    if (auto written = writeFileAtomically(file, id + "\n", Durability::Kept); !written)
+        log.error("Device identifier: " + file.string() + " " + written.problem +
                   "; it changes on the next start");
     return id;
 }

@@ -1,5 +1,7 @@
 #include "engine/audio/ClipFiles.h"
 
+#include "engine/core/AtomicWrite.h"
+
 #include <cstdio>
 
 #include <cstring>
@@ -92,8 +94,6 @@ std::shared_ptr<AudioClip> ClipFiles::read(const std::filesystem::path& file, ui
 void ClipFiles::write(const std::filesystem::path& file, uint64_t key, const AudioClip& clip) {
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
-    // Written aside and renamed over, so a reader never sees half a file.
-    const std::filesystem::path part = file.string() + ".part";
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.key = key;
@@ -101,23 +101,12 @@ void ClipFiles::write(const std::filesystem::path& file, uint64_t key, const Aud
     h.channels = uint32_t(clip.channels);
     h.samples = clip.samples.size();
     h.checksum = checksum(clip.samples);
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&h), sizeof h);
-        out.write(reinterpret_cast<const char*>(clip.samples.data()),
-                  std::streamsize(clip.samples.size() * sizeof(int16_t)));
-        if (!out.flush()) {
-            m_problems.push_back("Audio: cannot keep the sound \"" + clip.name + "\" in \"" +
-                                 m_folder.string() + "\"; it is made again at the next start");
-            out.close();
-            std::filesystem::remove(part, ec);
-            return;
-        }
-    }
-    std::filesystem::rename(part, file, ec);
-    if (ec) {
-        m_problems.push_back("Audio: cannot keep the sound \"" + clip.name + "\": " + ec.message());
-        std::filesystem::remove(part, ec);
+    std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+    bytes.append(reinterpret_cast<const char*>(clip.samples.data()),
+                 clip.samples.size() * sizeof(int16_t));
+    if (auto written = writeFileAtomically(file, bytes); !written) {
+        m_problems.push_back("Audio: the sound file \"" + file.string() + "\" " + written.problem +
+                             "; the sound is made again at the next start");
         return;
     }
     // Files of the same sound made from other parameters are of no more use.

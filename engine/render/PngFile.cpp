@@ -1,14 +1,10 @@
 #include "engine/render/PngFile.h"
 
+#include "engine/core/AtomicWrite.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -16,7 +12,7 @@ namespace engine {
 namespace {
 
 // An SDL stream that appends to a byte vector: the PNG is made whole in memory first, so
-// that writing the file is one checked loop of our own.
+// that the file is written as every small file is (engine/core/AtomicWrite.h).
 SDL_RWops* memoryWriter(std::vector<unsigned char>& bytes) {
     SDL_RWops* rw = SDL_AllocRW();
     if (!rw)
@@ -41,21 +37,6 @@ SDL_RWops* memoryWriter(std::vector<unsigned char>& bytes) {
     return rw;
 }
 
-bool writeAll(int fd, const std::vector<unsigned char>& bytes, std::string& error) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? std::strerror(errno) : "nothing was written";
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
-}
-
 } // namespace
 
 bool savePngFile(SDL_Surface* surface, const std::string& path, std::string& error) {
@@ -65,23 +46,10 @@ bool savePngFile(SDL_Surface* surface, const std::string& path, std::string& err
         error = std::string("cannot encode the picture: ") + IMG_GetError();
         return false;
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    bool ok = writeAll(fd, png, error);
-    // A full disk may only show at the close (network and some local file systems).
-    if (::close(fd) != 0 && ok) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    // Only a file this call made or emptied is removed: never a device such as /dev/full.
-    if (!ok && regular)
-        ::unlink(path.c_str());
-    return ok;
+    const AtomicWrite written = writeFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    error = written.problem;
+    return bool(written);
 }
 
 } // namespace engine

@@ -1,11 +1,11 @@
 #include "sdk/analytics/AnalyticsSdk.h"
 
+#include "engine/core/AtomicWrite.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <fstream>
 
 namespace sdk::analytics {
 
@@ -72,11 +72,12 @@ void AnalyticsSdk::logEvent(std::string_view name) {
         return;
     }
     nlohmann::json line = {{"seq", ++m_sequence}, {"event", std::string(name)}};
-    std::ofstream out(m_eventFile, std::ios::app | std::ios::binary);
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    if (!out) {
+    const engine::AtomicWrite written = engine::appendToFile(
+        m_eventFile, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
+    if (!written) {
         ++m_dropped;
-        m_log.warning("Analytics SDK: could not append to " + m_eventFile.filename().string());
+        m_log.warning("Analytics SDK: could not append to " + m_eventFile.filename().string() +
+                      ": it " + written.problem);
     }
 }
 

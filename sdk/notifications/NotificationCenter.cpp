@@ -1,11 +1,11 @@
 #include "sdk/notifications/NotificationCenter.h"
 
+#include "engine/core/AtomicWrite.h"
 #include "engine/core/BoundedRead.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 
 #include <chrono>
-#include <fstream>
 #include <sstream>
 
 namespace sdk::notifications {
@@ -62,18 +62,14 @@ bool NotificationCenter::save() {
                         {"text", n.text},
                         {"due", n.due},
                         {"customData", n.customData}});
-    // Written beside and renamed over, so a crash never leaves half a list.
-    auto tmp = m_file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-        if (!out)
-            return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, m_file, ec);
-    return !ec;
+    // The player's reminders: synced, and a failed write leaves the earlier list whole.
+    const engine::AtomicWrite written = engine::writeFileAtomically(
+        m_file, list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace),
+        engine::Durability::Kept);
+    if (!written)
+        m_log.warning("Notifications: " + m_file.filename().string() + " " + written.problem +
+                      "; the list kept there is unchanged");
+    return bool(written);
 }
 
 int NotificationCenter::schedule(const std::string& title, const std::string& text,
@@ -86,7 +82,6 @@ int NotificationCenter::schedule(const std::string& title, const std::string& te
     m_pending.push_back(n);
     if (!save()) {
         m_pending.pop_back();
-        m_log.warning("Notifications: the pending list could not be written");
         return -1;
     }
     return n.id;

@@ -2,6 +2,7 @@
 #include "services/crosspromo/CrossPromoController.h"
 
 #include "engine/app/Config.h"
+#include "engine/core/AtomicWrite.h"
 #include "engine/core/BoundedRead.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -10,7 +11,6 @@
 #include "services/crosspromo/Utils.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -23,23 +23,6 @@ std::string printable(const std::string& text) {
     for (char c : text.substr(0, 80))
         out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
     return out;
-}
-
-bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    // Beside and renamed over: a failed write leaves the earlier file as it was.
-    auto tmp = path;
-    tmp += ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out)
-            return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec)
-        std::filesystem::remove(tmp, ec);
-    return !ec;
 }
 
 } // namespace
@@ -101,11 +84,10 @@ engine::Routine CrossPromoController::HandleResponse(std::string responseJson) {
 }
 
 void CrossPromoController::writeCache(const std::string& text) {
+    // A failed write keeps the earlier catalogue, which is still of use at the next start.
     auto path = Utils::GetSettingsFilePath(world(), inHouse);
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    if (!writeFile(path, text))
-        log().warning("CrossPromo: could not write " + path.filename().string());
+    if (auto written = engine::writeFileAtomically(path, text); !written)
+        log().warning("CrossPromo: " + path.filename().string() + " " + written.problem);
 }
 
 engine::Routine CrossPromoController::downloadImage(int index,
@@ -129,8 +111,8 @@ engine::Routine CrossPromoController::downloadImage(int index,
         log().warning("CrossPromo: the picture of " + item.Id + " is not a PNG or JPEG");
         co_return;
     }
-    if (!writeFile(path, request->body())) {
-        log().warning("CrossPromo: could not write " + path.filename().string());
+    if (auto written = engine::writeFileAtomically(path, request->body()); !written) {
+        log().warning("CrossPromo: " + path.filename().string() + " " + written.problem);
         co_return;
     }
     runner->result = true;

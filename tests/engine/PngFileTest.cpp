@@ -1,4 +1,5 @@
 #include "support/TempDir.h"
+#include "support/FileSizeLimit.h"
 
 #include "engine/core/Log.h"
 #include "engine/image/ImageDecoder.h"
@@ -7,10 +8,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -30,41 +29,22 @@ std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> noise(int side) {
     return {s, SDL_FreeSurface};
 }
 
-/// Files may grow to `bytes` while it lives; a write past it fails (EFBIG), as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        rlimit lower = m_before;
-        lower.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = SIG_DFL;
-};
-
 TEST(PngFile, AFailedWriteReportsAndLeavesNoPartialFile) {
     enginetest::TempDir dir;
     auto picture = noise(256); // about 256 kB of PNG
     struct Case {
         const char* what;
         std::string path;
-        std::function<std::unique_ptr<FileSizeLimit>()> limit;
+        std::function<std::unique_ptr<enginetest::FileSizeLimit>()> limit;
         const char* error;
     };
     const Case cases[] = {
-        {"a device that takes nothing", "/dev/full", nullptr, "No space left on device"},
+        {"a device that takes nothing", "/dev/full", nullptr, "is a device, not a regular file"},
         {"the disk fills part way", (dir / "partial.png").string(),
-         [] { return std::make_unique<FileSizeLimit>(16 * 1024); }, "File too large"},
+         [] { return std::make_unique<enginetest::FileSizeLimit>(16 * 1024); },
+         "cannot be written: File too large"},
         {"no such folder", (dir / "absent/shot.png").string(), nullptr,
-         "No such file or directory"},
+         "cannot be written: No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,6 +58,7 @@ TEST(PngFile, AFailedWriteReportsAndLeavesNoPartialFile) {
         EXPECT_EQ(error, c.error);
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "partial.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "partial.png.part"));
     struct stat st {};
     ASSERT_EQ(::stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << "a device is never removed";

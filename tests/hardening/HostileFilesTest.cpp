@@ -100,7 +100,7 @@ TEST(HostileFiles, EachGetsOneLineAndItsFallback) {
              std::ofstream(dir / "run.script") << "wait 0.1\nscreenshot /dev/full\n";
          },
          "--script run.script", 1,
-         "[error] Render: cannot write screenshot \"/dev/full\": No space left on device\n"
+         "[error] Render: cannot write screenshot \"/dev/full\": is a device, not a regular file\n"
          "script line 2: screenshot: could not save /dev/full"},
         {"plank of 1e39", levels(huge), "--config config.json", 1,
          "level_01.json: level 1: planks[0].outline.size: must be [x, y]: a number is beyond the "
