@@ -1,5 +1,5 @@
-#include "support/TempDir.h"
 #include "support/FileSizeLimit.h"
+#include "support/TempDir.h"
 
 #include "engine/core/Log.h"
 #include "engine/image/ImageDecoder.h"
