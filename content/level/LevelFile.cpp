@@ -51,9 +51,10 @@ LevelSet loadLevelDirectory(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> files;
     for (auto it = std::filesystem::directory_iterator(dir, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        // Every level_*.json counts, whatever it is: a pipe or a folder of that name left out
+        // would renumber the levels after it. The read below refuses it without opening it.
         std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (it->is_regular_file(typeError) && name.starts_with("level_") && name.ends_with(".json"))
+        if (name.starts_with("level_") && name.ends_with(".json"))
             files.push_back(it->path());
     }
     if (ec) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -352,6 +354,22 @@ TEST_F(LevelFolder, LoadsInNameOrderAndRefusesAnyBrokenFile) {
     ASSERT_EQ(set.errors.size(), 1u);
     EXPECT_EQ(set.errors[0].text(),
               "level_03.json: level 3: planks[0].openings[0]: no hole \"gone\"");
+}
+
+// Left out, it would give its number to the next level: a player's stored level would
+// start another board. Opening the pipe would wait for a writer that never comes.
+TEST_F(LevelFolder, ALevelFileThatIsNoRegularFileIsAFault) {
+    write("level_01.json", goodLevel().dump());
+    write("level_03.json", goodLevel().dump());
+    ASSERT_EQ(::mkfifo((dir / "level_02.json").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "level_04.json");
+    auto set = content::loadLevelDirectory(dir.path());
+    EXPECT_TRUE(set.levels.empty());
+    ASSERT_EQ(set.errors.size(), 2u);
+    EXPECT_EQ(set.errors[0].text(),
+              "level_02.json: level 2: cannot be read: it is a named pipe, not a regular file");
+    EXPECT_EQ(set.errors[1].text(),
+              "level_04.json: level 4: cannot be read: it is a folder, not a regular file");
 }
 
 TEST_F(LevelFolder, AFolderWithoutLevelsIsAFault) {

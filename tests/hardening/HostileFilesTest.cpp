@@ -102,6 +102,16 @@ TEST(HostileFiles, EachGetsOneLineAndItsFallback) {
          "--script run.script", 1,
          "[error] Render: cannot write screenshot \"/dev/full\": is a device, not a regular file\n"
          "script line 2: screenshot: could not save /dev/full"},
+        {"pipe as a level file",
+         [&](const enginetest::TempDir& dir) {
+             levels(readFile(TARVELO_SOURCE_DIR "/content/levels/level_01.json"))(dir);
+             std::ofstream(dir / "levels/level_03.json")
+                 << readFile(TARVELO_SOURCE_DIR "/content/levels/level_03.json");
+             ASSERT_EQ(::mkfifo((dir / "levels/level_02.json").c_str(), 0600), 0);
+         },
+         "--config config.json", 1,
+         "tarvelo: level_02.json: level 2: cannot be read: it is a named pipe, not a regular "
+         "file\ntarvelo: the level files have faults; not starting"},
         {"plank of 1e39", levels(huge), "--config config.json", 1,
          "level_01.json: level 1: planks[0].outline.size: must be [x, y]: a number is beyond the "
          "range of a float"},
