@@ -4,6 +4,7 @@
 #include "engine/app/HeadlessDriver.h"
 #include "engine/app/StopSignals.h"
 #include "engine/core/BoundedRead.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 
@@ -80,8 +81,9 @@ std::optional<int> App::readScript() {
                                    ? engine::readBoundedStream(std::cin, cap)
                                    : engine::readBoundedFile(m_options.scriptFile, cap);
     if (!read) {
-        m_err << "tarvelo: cannot read the script " << m_options.scriptFile.string() << ": it "
-              << read.problem << "\n";
+        m_err << engine::Log::clean("tarvelo: cannot read the script " +
+                                    m_options.scriptFile.string() + ": it " + read.problem)
+              << "\n";
         return engine::HeadlessDriver::kBadScript;
     }
     m_script = std::move(read.bytes);

@@ -5,6 +5,7 @@
 #include "content/Scenes.h"
 #include "engine/app/AppInfo.h"
 #include "engine/app/Config.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -86,7 +87,7 @@ std::optional<int> App::loadFirstScene() {
     } else if (auto faults = content::registerScenes(w); !faults.empty()) {
         // A broken level file is a fault of the build: refuse to start rather than play it.
         for (const std::string& fault : faults)
-            m_err << "tarvelo: " << fault << "\n";
+            m_err << engine::Log::clean("tarvelo: " + fault) << "\n";
         m_err << "tarvelo: the level files have faults; not starting\n";
         return 1;
     }

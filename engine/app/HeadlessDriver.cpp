@@ -2,6 +2,7 @@
 
 #include "engine/core/BoundedRead.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -75,7 +76,7 @@ void HeadlessDriver::stepFrame() {
 int HeadlessDriver::runFile(const std::filesystem::path& file) {
     BoundedRead read = readBoundedFile(file, kMaxScriptBytes);
     if (!read) {
-        m_err << "cannot read the script " << file.string() << ": it " << read.problem << "\n";
+        report("cannot read the script " + file.string() + ": it " + read.problem);
         return kBadScript;
     }
     return run(read.bytes);
@@ -84,7 +85,7 @@ int HeadlessDriver::runFile(const std::filesystem::path& file) {
 int HeadlessDriver::run(std::string_view script) {
     ParsedScript parsed = parseScript(script);
     if (parsed.error) {
-        m_err << "script line " << parsed.error->line << ": " << parsed.error->message << "\n";
+        report("script line " + std::to_string(parsed.error->line) + ": " + parsed.error->message);
         return kBadScript;
     }
     // The first frame of a world has no elapsed time; it wakes and starts what is loaded.
@@ -107,8 +108,13 @@ bool HeadlessDriver::ending() const {
 
 int HeadlessDriver::fail(const ScriptCommand& c, const std::string& message) {
     m_out.flush();
-    m_err << "script line " << c.line << ": " << message << "\n";
+    report("script line " + std::to_string(c.line) + ": " + message);
     return kFailed;
+}
+
+void HeadlessDriver::report(const std::string& line) {
+    // Names in a message come from the script: escaped and cut as any log line is.
+    m_err << Log::clean(line) << "\n";
 }
 
 void HeadlessDriver::waitSeconds(double seconds) {

@@ -56,6 +56,8 @@ private:
     /// Runs one command; returns a status other than kOk to stop the run.
     int execute(const ScriptCommand& c);
     int fail(const ScriptCommand& c, const std::string& message);
+    /// Writes one line to the error stream, made safe as a log line is.
+    void report(const std::string& line);
     /// The game quit, or the run was asked to stop.
     bool ending() const;
     void tapAt(Vec2 screen);

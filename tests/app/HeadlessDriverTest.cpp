@@ -1,5 +1,6 @@
 #include "engine/app/HeadlessDriver.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -169,6 +170,34 @@ TEST_F(DriverTest, BadScriptsStopWithTheLineNumber) {
         EXPECT_TRUE(err.str().starts_with(c.error)) << err.str();
     }
     EXPECT_EQ(world.time().frameCount, 0) << "a bad script runs no frame";
+}
+
+// A script could otherwise set the terminal's title, forge a line of its own or send one
+// line of megabytes.
+TEST_F(DriverTest, ScriptTextInAnErrorIsEscapedAndCut) {
+    struct Case {
+        std::string script;
+        int status;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"tap-object \x1b]0;title\x07Pin\r[error] forged", HeadlessDriver::kFailed,
+         "script line 1: tap-object: no active object named "
+         "\"\\x1b]0;title\\x07Pin\\r[error] forged\"\n"},
+        {"\x1b[2Jfly", HeadlessDriver::kBadScript,
+         "script line 1: unknown command \"\\x1b[2Jfly\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        err.str("");
+        EXPECT_EQ(run(c.script), c.status);
+        EXPECT_EQ(err.str(), c.error);
+    }
+    err.str("");
+    EXPECT_EQ(run("expect-scene " + std::string(10u << 20, 'x')), HeadlessDriver::kFailed);
+    const std::string line = err.str();
+    EXPECT_LT(line.size(), Log::kMaxLineBytes + 64);
+    EXPECT_NE(line.find("more bytes left out]\n"), std::string::npos) << line.substr(0, 80);
 }
 
 TEST_F(DriverTest, TapObjectTapsWhereTheCameraSeesIt) {
