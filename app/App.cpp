@@ -2,6 +2,7 @@
 
 #include "engine/app/AppInfo.h"
 #include "engine/app/HeadlessDriver.h"
+#include "engine/app/InstanceLock.h"
 #include "engine/app/StopSignals.h"
 #include "engine/core/BoundedRead.h"
 #include "engine/core/Log.h"
@@ -33,10 +34,24 @@ bool App::displayAvailable() {
     return name != "offscreen" && name != "dummy";
 }
 
+std::filesystem::path App::dataFolder() const {
+    return m_options.dataDir.empty() ? engine::AppInfo::defaultDataDir()
+                                     : std::filesystem::absolute(m_options.dataDir);
+}
+
+std::optional<int> App::lockDataFolder() {
+    const std::filesystem::path folder = dataFolder();
+    m_lock = std::make_unique<engine::InstanceLock>(folder);
+    if (m_lock->state() != engine::InstanceLock::State::Taken)
+        return std::nullopt;
+    m_err << engine::Log::clean("tarvelo: another copy of the game is using the data folder " +
+                                folder.string() + "; not starting")
+          << "\n";
+    return kFolderInUse;
+}
+
 void App::announceDemo() {
-    m_demoFolder = (m_options.dataDir.empty() ? engine::AppInfo::defaultDataDir()
-                                              : std::filesystem::absolute(m_options.dataDir)) /
-                   "demo-screenshots";
+    m_demoFolder = dataFolder() / "demo-screenshots";
     std::error_code ec;
     std::filesystem::create_directories(m_demoFolder, ec);
     m_out << "No display found: playing a short demo headless; screenshots go to "
@@ -48,6 +63,8 @@ std::optional<int> App::init() {
         m_out << usage() << "\n";
         return 0;
     }
+    if (auto status = lockDataFolder())
+        return status;
     m_windowed = !m_options.headless && displayAvailable();
     const bool demo = !m_options.headless;
     if (demo && !m_windowed)
@@ -60,6 +77,9 @@ std::optional<int> App::init() {
         announceDemo();
         buildWorld();
     }
+    if (m_lock->state() == engine::InstanceLock::State::Unavailable)
+        m_world->log().warning("Data folder: no lock can be made there (" + m_lock->problem() +
+                               "); a second copy of the game on it would not be stopped");
     if (auto status = loadFirstScene())
         return status;
     if (m_windowed)
@@ -166,6 +186,7 @@ void App::event(const SDL_Event& e) {
 void App::quit() {
     m_driver.reset();
     m_world.reset();
+    m_lock.reset(); // once the store is closed
     if (m_presentation.ownsWindow)
         SDL_DestroyWindow(m_presentation.window);
     m_presentation = {};

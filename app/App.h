@@ -14,6 +14,7 @@ union SDL_Event;
 
 namespace engine {
 class HeadlessDriver;
+class InstanceLock;
 class World;
 } // namespace engine
 
@@ -30,6 +31,9 @@ struct SceneSetup {
 /// headless (asked for, or when no display exists) it runs a script on the manual clock.
 class App final {
 public:
+    /// The exit status of a start refused because another copy holds the data folder.
+    static constexpr int kFolderInUse = 3;
+
     App(Options options, std::ostream& out, std::ostream& err, SceneSetup scenes = {});
     ~App();
     App(const App&) = delete;
@@ -50,6 +54,9 @@ public:
 
 private:
     bool displayAvailable();
+    std::filesystem::path dataFolder() const;
+    /// Takes the data folder for this game; an exit status when another copy has it.
+    std::optional<int> lockDataFolder();
     void announceDemo();
     void buildWorld();
     std::optional<int> loadFirstScene();
@@ -62,6 +69,7 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     SceneSetup m_scenes;
+    std::unique_ptr<engine::InstanceLock> m_lock;
     std::unique_ptr<engine::World> m_world;
     std::unique_ptr<engine::HeadlessDriver> m_driver;
     std::string m_script;

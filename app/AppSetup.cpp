@@ -53,8 +53,7 @@ void App::buildWorld() {
     engine::AppInfo::Facts facts;
     facts.packageId = config.getString("Package", facts.packageId);
     facts.productName = config.getString("AppName", facts.productName);
-    facts.dataDir = m_options.dataDir.empty() ? engine::AppInfo::defaultDataDir()
-                                              : std::filesystem::absolute(m_options.dataDir);
+    facts.dataDir = dataFolder();
     std::unique_ptr<engine::UrlOpener> opener;
     if (m_windowed)
         opener = std::make_unique<engine::SdlUrlOpener>(w.log());

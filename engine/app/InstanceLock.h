@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+/// One game per data folder: a second copy on the same folder would write back the coins it
+/// read and so undo what the first one bought. The desktop back end holds an exclusive lock
+/// (flock) on "<data folder>/instance.lock" while the object lives; the system drops it when
+/// the process ends, however it ends, so a killed game never leaves the folder locked. A page
+/// in the browser runs one game, and there the lock is always had.
+class InstanceLock final {
+public:
+    static constexpr const char* kFileName = "instance.lock";
+    enum class State {
+        Held,       ///< this process is the one game on the folder
+        Taken,      ///< another process holds the folder
+        Unavailable ///< no lock can be made there (a read-only folder): the game goes on
+    };
+
+    /// Makes the folder when it is missing and takes the lock without waiting.
+    explicit InstanceLock(const std::filesystem::path& dataDir);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    State state() const { return m_state; }
+    /// Why the lock is Unavailable, in words; empty otherwise.
+    const std::string& problem() const { return m_problem; }
+
+private:
+    int m_fd = -1;
+    State m_state = State::Unavailable;
+    std::string m_problem;
+};
+
+} // namespace engine
