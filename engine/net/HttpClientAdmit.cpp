@@ -23,7 +23,9 @@ std::shared_ptr<HttpRequest> HttpClient::admit(std::string url, size_t maxBodyBy
         return request;
     }
     if (std::string host = url::host(address); url::isInvalidName(host)) {
-        request->finish(0, "Could not resolve host: " + host); // curl's own words
+        // Said as it is: nothing was looked up, so "could not resolve" would mislead.
+        request->finish(0, "refused without a lookup: " + host +
+                               " is under .invalid, which never resolves");
         return request;
     }
     request->m_cap =

@@ -171,7 +171,7 @@ TEST_F(HttpClientTest, AddressesOtherThanHttpFailAtOnceWithoutARequest) {
     EXPECT_EQ(hits, 0);
 }
 
-// Such names never resolve: the failure is curl's own, at once, with nothing sent anywhere.
+// Such names never resolve: the failure comes at once, says so, and nothing is sent anywhere.
 TEST_F(HttpClientTest, HostsUnderInvalidFailAtOnceWithoutALookup) {
     const std::pair<const char*, const char*> cases[] = {
         {"https://echo.tarvelo.invalid/x", "echo.tarvelo.invalid"},
@@ -182,7 +182,8 @@ TEST_F(HttpClientTest, HostsUnderInvalidFailAtOnceWithoutALookup) {
         SCOPED_TRACE(address);
         auto r = client->get(address);
         EXPECT_TRUE(r->isDone());
-        EXPECT_EQ(r->error(), std::string("Could not resolve host: ") + host);
+        EXPECT_EQ(r->error(), std::string("refused without a lookup: ") + host +
+                                  " is under .invalid, which never resolves");
     }
     EXPECT_EQ(client->inFlight(), 0u);
     // Only the host counts: the name elsewhere in the address changes nothing.
