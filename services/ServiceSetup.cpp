@@ -9,10 +9,10 @@ void addServiceSubsystems(engine::World& world, const engine::Config& config,
                           const std::filesystem::path& dataDir) {
     if (!world.subsystem<engine::HttpClient>()) {
         engine::HttpSettings s;
-        s.connectTimeoutMs = config.getInt("HttpConnectTimeoutMs", s.connectTimeoutMs);
-        s.totalTimeoutMs = config.getInt("HttpTimeoutMs", s.totalTimeoutMs);
-        s.maxBodyBytes =
-            size_t(std::max(1024, config.getInt("HttpMaxBodyBytes", int(s.maxBodyBytes))));
+        // A time-out of 0 would be none at all; a cap under a kilobyte refuses every reply.
+        s.connectTimeoutMs = config.getInt("HttpConnectTimeoutMs", s.connectTimeoutMs, 1);
+        s.totalTimeoutMs = config.getInt("HttpTimeoutMs", s.totalTimeoutMs, 1);
+        s.maxBodyBytes = size_t(config.getInt("HttpMaxBodyBytes", int(s.maxBodyBytes), 1024));
         world.addSubsystem(std::make_unique<engine::HttpClient>(s));
     }
     if (!world.subsystem<sdk::analytics::AnalyticsSdk>()) {

@@ -39,7 +39,9 @@ std::unique_ptr<Config> Config::fromJson(std::string_view text, Log& log) {
         log.error("Config: the top level is not a JSON object; using the built-in defaults");
         return std::make_unique<Config>();
     }
-    return std::make_unique<Config>(std::move(parsed));
+    auto config = std::make_unique<Config>(std::move(parsed));
+    config->m_log = &log;
+    return config;
 }
 
 std::unique_ptr<Config> Config::fromFile(const std::filesystem::path& file, Log& log) {
@@ -74,36 +76,72 @@ bool Config::has(std::string_view key) const {
     return find(key) != nullptr;
 }
 
+void Config::refuse(std::string_view key, const nlohmann::json& value, const std::string& wanted,
+                    const nlohmann::json& fallback) const {
+    if (!m_log || !m_refused.emplace(key).second)
+        return;
+    const auto dump = [](const nlohmann::json& v) {
+        return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    m_log->warning("Config: \"" + std::string(key) + "\" is " +
+                   (isSecret(key) ? std::string("<secret>") : dump(value)) + ", not " + wanted +
+                   "; using the default " + (isSecret(key) ? "value" : dump(fallback)));
+}
+
 std::string Config::getString(std::string_view key, std::string_view fallback) const {
     const auto* v = find(key);
     if (v && v->is_string())
         return v->get<std::string>();
     if (v && (v->is_number() || v->is_boolean()))
         return v->dump();
+    if (v)
+        refuse(key, *v, "text", fallback);
     return std::string(fallback);
 }
 
-int Config::getInt(std::string_view key, int fallback) const {
+int Config::getInt(std::string_view key, int fallback, int min, int max) const {
     const auto* v = find(key);
-    if (!v || !v->is_number())
+    if (!v)
         return fallback;
+    const std::string wanted =
+        min == INT_MIN && max == INT_MAX
+            ? std::string("a number")
+            : "a number from " + std::to_string(min) + " to " + std::to_string(max);
+    if (!v->is_number()) {
+        refuse(key, *v, wanted, fallback);
+        return fallback;
+    }
     // Clamped: a value past the int range must not wrap (or, from a double, be undefined).
     constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    int value;
     if (v->is_number_unsigned())
-        return int(std::min<uint64_t>(v->get<uint64_t>(), uint64_t(hi)));
-    if (v->is_number_integer())
-        return int(std::clamp<int64_t>(v->get<int64_t>(), int64_t(lo), int64_t(hi)));
-    return int(std::clamp(std::trunc(v->get<double>()), lo, hi));
+        value = int(std::min<uint64_t>(v->get<uint64_t>(), uint64_t(hi)));
+    else if (v->is_number_integer())
+        value = int(std::clamp<int64_t>(v->get<int64_t>(), int64_t(lo), int64_t(hi)));
+    else
+        value = int(std::clamp(std::trunc(v->get<double>()), lo, hi));
+    if (value >= min && value <= max)
+        return value;
+    refuse(key, *v, wanted, fallback);
+    return fallback;
 }
 
 double Config::getDouble(std::string_view key, double fallback) const {
     const auto* v = find(key);
-    return v && v->is_number() ? v->get<double>() : fallback;
+    if (v && v->is_number())
+        return v->get<double>();
+    if (v)
+        refuse(key, *v, "a number", fallback);
+    return fallback;
 }
 
 bool Config::getBool(std::string_view key, bool fallback) const {
     const auto* v = find(key);
-    return v && v->is_boolean() ? v->get<bool>() : fallback;
+    if (v && v->is_boolean())
+        return v->get<bool>();
+    if (v)
+        refuse(key, *v, "true or false", fallback);
+    return fallback;
 }
 
 std::vector<std::string> Config::getStrings(std::string_view key) const {
@@ -111,10 +149,13 @@ std::vector<std::string> Config::getStrings(std::string_view key) const {
     const auto* v = find(key);
     if (v && v->is_string())
         out.push_back(v->get<std::string>());
-    else if (v && v->is_array())
+    else if (v && v->is_array()) {
         for (const auto& e : *v)
             if (e.is_string())
                 out.push_back(e.get<std::string>());
+    } else if (v) {
+        refuse(key, *v, "text or a list of texts", nlohmann::json::array());
+    }
     return out;
 }
 

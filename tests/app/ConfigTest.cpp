@@ -48,6 +48,36 @@ TEST_F(ConfigTest, GettersReadTheirKindAndFallBackOtherwise) {
     EXPECT_TRUE(c->getStrings("i").empty());
 }
 
+TEST_F(ConfigTest, AValueItsGetterCannotUseGetsOneLineAndTheDefault) {
+    auto c = Config::fromJson(R"({"HttpTimeoutMs": "x", "HttpMaxBodyBytes": -5, "Sound": 1,
+        "Name": [1], "KeyPass": {"a": 1}, "Rate": false, "Apps": 3, "Ok": 2000})",
+                              log);
+    EXPECT_EQ(c->getInt("HttpTimeoutMs", 30000, 1), 30000);
+    EXPECT_EQ(c->getInt("HttpTimeoutMs", 30000, 1), 30000);
+    EXPECT_EQ(c->getInt("HttpMaxBodyBytes", 8388608, 1024), 8388608);
+    EXPECT_EQ(c->getInt("Ok", 5, 1024), 2000);
+    EXPECT_TRUE(c->getBool("Sound", true));
+    EXPECT_EQ(c->getString("Name", "Tarvelo"), "Tarvelo");
+    EXPECT_EQ(c->getString("KeyPass"), "");
+    EXPECT_DOUBLE_EQ(c->getDouble("Rate", 0.5), 0.5);
+    EXPECT_TRUE(c->getStrings("Apps").empty());
+    std::vector<std::string> lines;
+    for (const auto& l : log.lines())
+        lines.push_back(l.text);
+    const std::vector<std::string> expected = {
+        "Config: \"HttpTimeoutMs\" is \"x\", not a number from 1 to 2147483647; using the "
+        "default 30000",
+        "Config: \"HttpMaxBodyBytes\" is -5, not a number from 1024 to 2147483647; using the "
+        "default 8388608",
+        "Config: \"Sound\" is 1, not true or false; using the default true",
+        "Config: \"Name\" is [1], not text; using the default \"Tarvelo\"",
+        "Config: \"KeyPass\" is <secret>, not text; using the default value",
+        "Config: \"Rate\" is false, not a number; using the default 0.5",
+        "Config: \"Apps\" is 3, not text or a list of texts; using the default []",
+    };
+    EXPECT_EQ(lines, expected) << "one line a key, however often it is read";
+}
+
 TEST_F(ConfigTest, BadTextGivesDefaultsAndOneClearLine) {
     for (const char* text : {"{\"a\": ", "[1, 2]", "\"just text\"", ""}) {
         SCOPED_TRACE(text);

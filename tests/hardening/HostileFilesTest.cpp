@@ -92,6 +92,11 @@ TEST(HostileFiles, EachGetsOneLineAndItsFallback) {
          "level_01.json: level 1: cannot be read: it is larger than the 1048576 bytes allowed"},
         {"newline in a config key", config(R"({"AppName\n[error] injected line": 1})"),
          "--config config.json", 0, "AppName\\n[error] injected line=1", "\n[error] injected"},
+        {"config values of the wrong kind",
+         config(R"({"HttpTimeoutMs": "x", "HttpMaxBodyBytes": -5})"), "--config config.json", 0,
+         "[warning] Config: \"HttpTimeoutMs\" is \"x\", not a number from 1 to 2147483647; "
+         "using the default 30000\n[warning] Config: \"HttpMaxBodyBytes\" is -5, not a number "
+         "from 1024 to 2147483647; using the default 8388608"},
         {"200,000 config keys", config(manyKeys), "--config config.json", 0,
          "[info] Config: k0=1, k1=1, k10=1, k100=1, "
          "k1000=1"},
