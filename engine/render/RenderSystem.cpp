@@ -129,6 +129,7 @@ const DrawList& RenderSystem::buildDrawList() {
     m_drawnCanvases.clear();
     m_drawnBounds.clear();
     m_drawnLooks.clear();
+    m_drawnFirstIndex.clear();
     Camera* cam = Camera::main(m_world);
     m_drawnCamera = cam;
     m_list.background = cam ? cam->background : Color{0, 0, 0, 1};
@@ -154,6 +155,7 @@ const DrawList& RenderSystem::buildDrawList() {
                 it.renderer->drawBoard(ctx);
                 m_drawnBounds.push_back(boundsFrom(first));
                 m_drawnLooks.push_back(lookFrom(first, firstIndex));
+                m_drawnFirstIndex.push_back(uint32_t(firstIndex));
             }
         }
         UiDrawContext ui{m_list, m_fonts->available() ? m_fonts.get() : nullptr, std::nullopt,
@@ -166,6 +168,7 @@ const DrawList& RenderSystem::buildDrawList() {
             e.widget->draw(ui);
             m_drawnBounds.push_back(boundsFrom(first));
             m_drawnLooks.push_back(lookFrom(first, firstIndex));
+            m_drawnFirstIndex.push_back(uint32_t(firstIndex));
         }
     } catch (const std::exception& e) {
         m_world.reportException("RenderSystem.render", e.what());
@@ -179,6 +182,7 @@ const DrawList& RenderSystem::buildDrawList() {
     // A throwing drawable left its entries out.
     m_drawnBounds.resize(m_drawnKeys.size());
     m_drawnLooks.resize(m_drawnKeys.size());
+    m_drawnFirstIndex.resize(m_drawnKeys.size());
     m_built = true;
     ++m_framesBuilt;
     return m_list;
@@ -299,13 +303,15 @@ void RenderSystem::render() {
     m_lastDrawn = true;
     ++m_framesDrawn;
     std::optional<Rect> dirty;
+    uint32_t firstChanged = 0;
     if (partial && oldFrameKey == m_builtFrameKey && oldLooks.size() == m_drawnLooks.size())
-        dirty = changedArea(oldLooks, oldBounds);
-    submit(dirty);
+        dirty = changedArea(oldLooks, oldBounds, firstChanged);
+    submit(dirty, firstChanged);
 }
 
 std::optional<Rect> RenderSystem::changedArea(const std::vector<uint64_t>& oldLooks,
-                                              const std::vector<Rect>& oldBounds) const {
+                                              const std::vector<Rect>& oldBounds,
+                                              uint32_t& firstChanged) const {
     std::optional<Rect> area;
     auto add = [&area](const Rect& r) {
         if (r.empty())
@@ -322,6 +328,8 @@ std::optional<Rect> RenderSystem::changedArea(const std::vector<uint64_t>& oldLo
     bool changed = false;
     for (size_t i = 0; i < oldLooks.size(); ++i)
         if (oldLooks[i] != m_drawnLooks[i]) {
+            if (!changed)
+                firstChanged = m_drawnFirstIndex[i];
             changed = true;
             add(oldBounds[i]);
             add(m_drawnBounds[i]);
@@ -331,12 +339,12 @@ std::optional<Rect> RenderSystem::changedArea(const std::vector<uint64_t>& oldLo
     return area.value_or(Rect{});
 }
 
-void RenderSystem::submit(const std::optional<Rect>& dirty) {
+void RenderSystem::submit(const std::optional<Rect>& dirty, uint32_t firstChanged) {
     if (!m_backend)
         return;
     const bool over = dirty && m_backend->keepsFrame();
     m_framesPartial += over;
-    m_backend->draw(m_list, over ? dirty : std::nullopt);
+    m_backend->draw(m_list, over ? dirty : std::nullopt, firstChanged);
     m_backend->present();
 }
 

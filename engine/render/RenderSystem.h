@@ -118,7 +118,7 @@ public:
 
 private:
     /// `dirty`: the part of the game area (reference pixels) that changed; none: all.
-    void submit(const std::optional<Rect>& dirty = std::nullopt);
+    void submit(const std::optional<Rect>& dirty = std::nullopt, uint32_t firstChanged = 0);
     PixelGrid pixelGrid() const;
     /// The keys of the frame as a whole (viewport, camera, canvas order) and of one of the
     /// drawables the last draw list was built from, as they are now.
@@ -133,8 +133,10 @@ private:
     /// triangles (relative to its first vertex), textures and clips.
     uint64_t lookFrom(size_t firstVertex, size_t firstIndex) const;
     /// Where the drawables whose looks changed were and now are; none when none changed.
+    /// `firstChanged`: the first index of the first of them in the draw list.
     std::optional<Rect> changedArea(const std::vector<uint64_t>& oldLooks,
-                                    const std::vector<Rect>& oldBounds) const;
+                                    const std::vector<Rect>& oldBounds,
+                                    uint32_t& firstChanged) const;
 
     World& m_world;
     RenderOptions m_options;
@@ -149,9 +151,10 @@ private:
     std::vector<BoardRenderer*> m_drawnBoard;
     std::vector<Canvas*> m_drawnCanvases;
     std::vector<Widget*> m_drawnWidgets;
-    std::vector<Rect> m_drawnBounds;    ///< per drawable (board, then widgets)
-    std::vector<uint64_t> m_drawnKeys;  ///< per drawable, as built
-    std::vector<uint64_t> m_drawnLooks; ///< per drawable: lookFrom() as built
+    std::vector<Rect> m_drawnBounds;         ///< per drawable (board, then widgets)
+    std::vector<uint64_t> m_drawnKeys;       ///< per drawable, as built
+    std::vector<uint64_t> m_drawnLooks;      ///< per drawable: lookFrom() as built
+    std::vector<uint32_t> m_drawnFirstIndex; ///< per drawable: its first index in the list
     uint64_t m_builtChanges = 0;
     uint64_t m_builtFrameKey = 0;
     int m_framesPartial = 0;

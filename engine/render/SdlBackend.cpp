@@ -203,7 +203,7 @@ bool RenderSystem::Backend::drawQuad(SDL_Texture* tex, const SDL_Vertex* v, cons
 }
 
 SDL_Rect RenderSystem::Backend::dirtyArea(const DrawList& list, const Rect& dirty, const Rect& vp,
-                                          float s) const {
+                                          float s, uint32_t from) const {
     auto toPixels = [](float l, float t, float r, float b) {
         const int x = int(std::floor(l)), y = int(std::floor(t));
         return SDL_Rect{x, y, int(std::ceil(r)) - x, int(std::ceil(b)) - y};
@@ -221,7 +221,8 @@ SDL_Rect RenderSystem::Backend::dirtyArea(const DrawList& list, const Rect& dirt
             if (!c.texture)
                 continue;
             const SDL_Vertex* v = scratch.data() + c.firstVertex;
-            for (uint32_t i = 0; i + 3 <= c.indexCount; i += 3) {
+            for (uint32_t i = from > c.firstIndex ? from - c.firstIndex : 0; i + 3 <= c.indexCount;
+                 i += 3) {
                 const int* t = indices + c.firstIndex + i;
                 const SDL_FPoint &a = v[t[0]].position, &b = v[t[1]].position,
                                  &d = v[t[2]].position;
@@ -239,11 +240,7 @@ SDL_Rect RenderSystem::Backend::dirtyArea(const DrawList& list, const Rect& dirt
     return area;
 }
 
-void RenderSystem::Backend::draw(const DrawList& list, std::optional<Rect> dirty) {
-    if (bindFrame() && !frameValid)
-        dirty.reset(); // a new cache holds nothing yet
-    if (frame)
-        frameValid = true;
+void RenderSystem::Backend::prepareVertices(const DrawList& list) {
     Rect vp = viewport();
     float s = vp.w / Camera::kReferenceWidth;
     auto& verts = list.vertices();
@@ -264,39 +261,123 @@ void RenderSystem::Backend::draw(const DrawList& list, std::optional<Rect> dirty
                                 {v.r, v.g, v.b, v.a},
                                 {v.uv.x, v.uv.y}};
     }
-    auto clipOf = [&](const Rect& r) {
-        Rect c = Rect{vp.x + r.x * s, vp.y + r.y * s, r.w * s, r.h * s}.intersect(vp);
-        SDL_Rect out{int(std::floor(c.x)), int(std::floor(c.y)), int(std::ceil(c.w)),
-                     int(std::ceil(c.h))};
-        return out;
-    };
-    SDL_Rect full = clipOf({0, 0, Camera::kReferenceWidth, Camera::kReferenceHeight});
-    if (dirty) {
-        // Only the changed part, over the last frame: the letterbox bars are as they were.
-        SDL_Rect area = dirtyArea(list, *dirty, vp, s);
-        if (!SDL_IntersectRect(&area, &full, &full))
-            return;
-    }
-    SDL_RenderSetClipRect(renderer, dirty ? &full : nullptr);
-    // Opaque fills without blending: on the software renderer each full-screen pass counts.
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    if (!dirty && (vp.x > 0 || vp.y > 0 || vp.w < float(ow) || vp.h < float(oh))) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255); // the letterbox bars
-        SDL_RenderClear(renderer);
-    }
-    auto byte = [](float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
-    SDL_SetRenderDrawColor(renderer, byte(list.background.r), byte(list.background.g),
-                           byte(list.background.b), 255);
-    SDL_FRect bg{vp.x, vp.y, vp.w, vp.h};
-    SDL_RenderFillRectF(renderer, &bg);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
 
+SDL_Rect RenderSystem::Backend::pixelsOf(const Rect& r) const {
+    const Rect vp = viewport();
+    const float s = vp.w / Camera::kReferenceWidth;
+    Rect c = Rect{vp.x + r.x * s, vp.y + r.y * s, r.w * s, r.h * s}.intersect(vp);
+    return {int(std::floor(c.x)), int(std::floor(c.y)), int(std::ceil(c.w)), int(std::ceil(c.h))};
+}
+
+uint32_t RenderSystem::Backend::groupStart(const DrawList& list, uint32_t index) {
+    for (auto& c : list.commands())
+        if (index < c.firstIndex + c.indexCount)
+            return index <= c.firstIndex ? c.firstIndex
+                                         : c.firstIndex + (index - c.firstIndex) / 6 * 6;
+    return uint32_t(list.indices().size());
+}
+
+void RenderSystem::Backend::draw(const DrawList& list, std::optional<Rect> dirty,
+                                 uint32_t firstChanged) {
+    if (bindFrame() && !frameValid)
+        dirty.reset(); // a new cache holds nothing yet
+    if (frame)
+        frameValid = true;
+    prepareVertices(list);
+    const auto end = uint32_t(list.indices().size());
+    if (!dirty) {
+        baseValid = false;
+        drawRange(list, nullptr, 0, end);
+    } else {
+        // Only the changed part, over the last frame: the letterbox bars are as they were.
+        // With the cache, what lies below the first drawable that changed is copied from
+        // the base layer instead of being drawn again.
+        uint32_t from = 0;
+        if (frame && bindBase(list, groupStart(list, firstChanged)))
+            from = baseIndex;
+        const Rect vp = viewport();
+        SDL_Rect area = dirtyArea(list, *dirty, vp, vp.w / Camera::kReferenceWidth, from);
+        SDL_Rect full = pixelsOf({0, 0, Camera::kReferenceWidth, Camera::kReferenceHeight});
+        if (SDL_IntersectRect(&area, &full, &area)) {
+            if (from > 0) {
+                SDL_RenderSetClipRect(renderer, nullptr);
+                SDL_RenderCopy(renderer, base, &area, &area);
+            }
+            drawRange(list, &area, from, end);
+        }
+    }
+    if (++frames % 60 == 0)
+        dropDeadTextures();
+}
+
+bool RenderSystem::Backend::bindBase(const DrawList& list, uint32_t from) {
+    // The base is made again when something below it changed, and moved up to what
+    // changes now once it has served a while below it.
+    constexpr int kBaseUses = 30;
+    if (baseValid && baseIndex <= from && (baseIndex == from || ++baseUses < kBaseUses))
+        return baseIndex > 0;
+    baseValid = false;
+    if (from == 0)
+        return false;
+    if (base && (baseWidth != frameWidth || baseHeight != frameHeight)) {
+        SDL_DestroyTexture(base);
+        base = nullptr;
+    }
+    if (!base) {
+        base = SDL_CreateTexture(renderer, SDL_GetWindowPixelFormat(window),
+                                 SDL_TEXTUREACCESS_TARGET, frameWidth, frameHeight);
+        if (!base)
+            return false;
+        SDL_SetTextureBlendMode(base, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(base, SDL_ScaleModeNearest);
+        baseWidth = frameWidth, baseHeight = frameHeight;
+    }
+    if (SDL_SetRenderTarget(renderer, base) != 0)
+        return false;
+    drawRange(list, nullptr, 0, from);
+    SDL_SetRenderTarget(renderer, frame);
+    baseValid = true;
+    baseIndex = from;
+    baseUses = 0;
+    return true;
+}
+
+void RenderSystem::Backend::drawRange(const DrawList& list, const SDL_Rect* area, uint32_t from,
+                                      uint32_t to) {
+    const Rect vp = viewport();
+    SDL_Rect full = pixelsOf({0, 0, Camera::kReferenceWidth, Camera::kReferenceHeight});
+    if (area)
+        full = *area;
+    SDL_RenderSetClipRect(renderer, area);
+    if (from == 0) {
+        // Opaque fills without blending: on the software renderer each full-screen pass
+        // counts.
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        if (!area && (vp.x > 0 || vp.y > 0 || vp.w < float(ow) || vp.h < float(oh))) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255); // the letterbox bars
+            SDL_RenderClear(renderer);
+        }
+        auto byte = [](float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+        SDL_SetRenderDrawColor(renderer, byte(list.background.r), byte(list.background.g),
+                               byte(list.background.b), 255);
+        SDL_FRect bg{vp.x, vp.y, vp.w, vp.h};
+        SDL_RenderFillRectF(renderer, &bg);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
     const int* indices = list.indices().data();
     for (auto& c : list.commands()) {
-        SDL_Rect clip = c.clip ? clipOf(*c.clip) : full;
-        if (c.clip && dirty && !SDL_IntersectRect(&clip, &full, &clip))
+        // The part of the command in [from, to), cut at whole groups of six indices (the
+        // quads below), as a whole frame groups them.
+        const uint32_t first = std::max(c.firstIndex, from) - c.firstIndex;
+        const uint32_t last = std::min(c.firstIndex + c.indexCount, to);
+        if (last <= c.firstIndex + first)
+            continue;
+        const uint32_t count = last - c.firstIndex;
+        SDL_Rect clip = c.clip ? pixelsOf(*c.clip) : full;
+        if (c.clip && area && !SDL_IntersectRect(&clip, &full, &clip))
             continue;
         if (clip.w <= 0 || clip.h <= 0)
             continue;
@@ -307,28 +388,27 @@ void RenderSystem::Backend::draw(const DrawList& list, std::optional<Rect> dirty
         const SDL_Vertex* v = scratch.data() + c.firstVertex;
         const int* idx = indices + c.firstIndex;
         if (!software) {
-            SDL_RenderGeometry(renderer, tex, v, int(c.vertexCount), idx, int(c.indexCount));
+            SDL_RenderGeometry(renderer, tex, v, int(c.vertexCount), idx + first,
+                               int(count - first));
             continue;
         }
         // The software rasteriser fills triangles pixel by pixel but blits rectangles fast:
         // hand it every axis-aligned quad as a copy, the rest as geometry, in order.
-        uint32_t runStart = 0;
-        auto flush = [&](uint32_t end) {
-            if (end > runStart)
+        uint32_t runStart = first;
+        auto flush = [&](uint32_t stop) {
+            if (stop > runStart)
                 SDL_RenderGeometry(renderer, tex, v, int(c.vertexCount), idx + runStart,
-                                   int(end - runStart));
+                                   int(stop - runStart));
         };
-        for (uint32_t i = 0; i + 6 <= c.indexCount; i += 6) {
+        for (uint32_t i = first; i + 6 <= c.indexCount && i < count; i += 6) {
             if (!drawQuad(tex, v, idx + i))
                 continue;
             flush(i);
             runStart = i + 6;
         }
-        flush(c.indexCount);
+        flush(count);
     }
     SDL_RenderSetClipRect(renderer, nullptr);
-    if (++frames % 60 == 0)
-        dropDeadTextures();
 }
 
 void RenderSystem::Backend::useFrameCache(bool on) {
@@ -348,6 +428,10 @@ void RenderSystem::Backend::dropFrame() {
     SDL_DestroyTexture(frame);
     frame = nullptr;
     frameValid = false;
+    if (base)
+        SDL_DestroyTexture(base);
+    base = nullptr;
+    baseValid = false;
 }
 
 void RenderSystem::Backend::targetsLost(bool devices) {

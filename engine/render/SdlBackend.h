@@ -23,11 +23,27 @@ struct RenderSystem::Backend {
     /// Letterboxed game area in output pixels.
     Rect viewport() const;
     /// Draws the list; with `dirty` (reference pixels) only there, over the last frame.
-    void draw(const DrawList& list, std::optional<Rect> dirty = std::nullopt);
+    /// `firstChanged`: the first index of the first drawable that changed (what lies
+    /// before it is as last drawn).
+    void draw(const DrawList& list, std::optional<Rect> dirty = std::nullopt,
+              uint32_t firstChanged = 0);
+    /// Draws the list's indices [from, to) (from 0: the background first), within `area`
+    /// (none: the whole output).
+    void drawRange(const DrawList& list, const SDL_Rect* area, uint32_t from, uint32_t to);
+    /// Makes the base layer hold the frame drawn up to `from` (made again only when
+    /// something below what it holds changed); false when there is none to copy from.
+    bool bindBase(const DrawList& list, uint32_t from);
+    /// The window coordinates of the list's vertices, in `scratch`.
+    void prepareVertices(const DrawList& list);
+    /// Reference pixels to whole window pixels, inside the game area.
+    SDL_Rect pixelsOf(const Rect& reference) const;
+    /// The start of the group of six indices (a possible quad) that holds `index`.
+    static uint32_t groupStart(const DrawList& list, uint32_t index);
     /// The window pixels to draw again for a change within `dirty`: a little wider, and on
     /// the software renderer grown over every textured triangle it touches, since a picture
     /// copied in part there may sample its texels differently from one copied whole.
-    SDL_Rect dirtyArea(const DrawList& list, const Rect& dirty, const Rect& vp, float scale) const;
+    SDL_Rect dirtyArea(const DrawList& list, const Rect& dirty, const Rect& vp, float scale,
+                       uint32_t from = 0) const;
     /// Shows the frame: the cached one copied to the window, or the window's own.
     void present();
     /// Reads the game area of what was last drawn (before present).
@@ -72,6 +88,13 @@ struct RenderSystem::Backend {
     bool frameValid = false;
     bool frameWanted = false;
     int frameWidth = 0, frameHeight = 0;
+    /// The base layer: the frame drawn up to index `baseIndex` of the list, below what
+    /// changes from frame to frame, copied under it where a frame is drawn in part.
+    SDL_Texture* base = nullptr;
+    bool baseValid = false;
+    uint32_t baseIndex = 0;
+    int baseUses = 0;
+    int baseWidth = 0, baseHeight = 0;
     std::unordered_map<const Sprite*, CachedTexture> textures;
     std::vector<SDL_Vertex> scratch;
     int frames = 0;

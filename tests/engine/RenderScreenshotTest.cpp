@@ -396,6 +396,15 @@ TEST_F(RenderScreenshot, FramesDrawnThroughTheCacheMatchFramesDrawnWithout) {
                      t.setEulerAngles(t.eulerAngles() + Vec3{0, 0, 7.f});
                  }
              }},
+            {"the timer, then a plank below it, then the timer again",
+             [&](int f) {
+                 if (f == 2) {
+                     auto& t = board.planks[3]->transform();
+                     t.setPosition(t.position() + Vec3{0, -0.3f, 0});
+                 } else {
+                     board.time->text = "00:4" + std::to_string(f);
+                 }
+             }},
         };
         for (auto& c : cases) {
             SCOPED_TRACE(c.what);
