@@ -1,6 +1,7 @@
 // Building the world of a run: clock, seed, config, facts, store and the engine's subsystems.
 
 #include "app/App.h"
+#include "app/DevServices.h"
 #include "app/Presentation.h"
 #include "content/Scenes.h"
 #include "engine/app/AppInfo.h"
@@ -11,7 +12,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/store/Store.h"
 #include "services/ServiceSetup.h"
-#include "tools/devserver/DevServices.h"
 
 #include <SDL.h>
 #include <random>
@@ -46,7 +46,7 @@ void App::buildWorld() {
     auto& config = w.addSubsystem(engine::Config::fromFile(
         m_options.configFile.empty() ? defaultConfigFile() : m_options.configFile, w.log()));
     if (m_options.devServices)
-        devserver::startDevServices(w, config);
+        startDevServices(w, config);
     if (!config.json().empty())
         w.log().info("Config: " + config.describe());
 

@@ -357,17 +357,24 @@ struct Run {
     double peakMb = 0;
 };
 
+/// The shipped config with `hosts` over it, in a file of the scratch folder.
+std::string configWith(const nlohmann::json& hosts, const std::string& name) {
+    nlohmann::json config;
+    std::ifstream(fs::path(TARVELO_SOURCE_DIR) / "config" / "tarvelo.json") >> config;
+    config.update(hosts);
+    fs::path file = scratch("config") / name;
+    std::ofstream(file) << config.dump();
+    return file.string();
+}
+
 /// The shipped config with every web host on a port where nothing listens: requests fail at
 /// once, and no service double (with its own start and stop) weighs on the timing.
 std::string offlineConfig(const std::string& refused) {
-    nlohmann::json config;
-    std::ifstream(fs::path(TARVELO_SOURCE_DIR) / "config" / "tarvelo.json") >> config;
+    nlohmann::json hosts;
     for (const char* key :
          {"CrossPromoUrl", "AnalyticsCollector", "AddressEchoUrl", "GeolocationUrl", "StoreHost"})
-        config[key] = refused;
-    fs::path file = scratch("config") / "offline.json";
-    std::ofstream(file) << config.dump();
-    return file.string();
+        hosts[key] = refused;
+    return configWith(hosts, "offline.json");
 }
 
 /// Runs the program with its standard output in `out` (or nowhere) and its errors nowhere.
@@ -399,21 +406,15 @@ Run runProcess(std::vector<std::string> args, const fs::path& out = "/dev/null")
     return run;
 }
 
-/// Runs tarvelo headless on the script; `config` empty: the shipped config with the
-/// service double (--dev-services).
+/// Runs tarvelo headless on the script with the config file.
 Run runTarvelo(const std::string& script, const std::string& dataDir, int fps,
-               const std::string& config = {}, const fs::path& out = "/dev/null") {
+               const std::string& config, const fs::path& out = "/dev/null") {
     const fs::path file = scratch("scripts") / "run.script";
     std::ofstream(file) << script;
     std::vector<std::string> args = {
         tarveloExecutable().string(), "--headless", "--seed", "1",        "--fps",
         std::to_string(fps),          "--data-dir", dataDir,  "--script", file.string()};
-    if (config.empty()) {
-        args.push_back("--dev-services");
-    } else {
-        args.push_back("--config");
-        args.push_back(config);
-    }
+    args.insert(args.end(), {"--config", config});
     return runProcess(std::move(args), out);
 }
 
@@ -525,11 +526,11 @@ std::string playThroughScript(int levels) {
 }
 
 // Peak resident memory of the tarvelo process over a play-through of the first five levels,
-// from a first start, with the service double and software frames rendered offscreen at
-// 60 a second, the cadence the replays were made at. Every level's root is built at each
-// load of the level scene, so later levels weigh the same. The physics is not the same from
-// run to run: a level the replayed taps do not win ends the run, and "levels_won" says how
-// far it got.
+// from a first start, with the service double (in the benchmark's process: the release
+// tarvelo holds none) and software frames rendered offscreen at 60 a second, the cadence
+// the replays were made at. Every level's root is built at each load of the level scene, so
+// later levels weigh the same. The physics is not the same from run to run: a level the
+// replayed taps do not win ends the run, and "levels_won" says how far it got.
 void BM_PlayThroughPeakMemory(benchmark::State& state) {
     const int levels = int(state.range(0));
     const std::string script = playThroughScript(levels);
@@ -537,11 +538,13 @@ void BM_PlayThroughPeakMemory(benchmark::State& state) {
         state.SkipWithError("the level checker wrote no replay scripts");
         return;
     }
+    const auto server = devserver::startDevServer();
+    const std::string config = configWith(server->hostSettings(), "services.json");
     for (auto _ : state) {
         fs::path data = scratch("playthrough");
         fs::remove_all(data);
         const fs::path out = scratch("output") / "playthrough.txt";
-        Run run = runTarvelo(script, data.string(), 60, {}, out);
+        Run run = runTarvelo(script, data.string(), 60, config, out);
         int won = 0;
         std::ifstream in(out);
         for (std::string line; std::getline(in, line);)

@@ -84,8 +84,8 @@ void Game_Manager::Update() {
 }
 
 bool Game_Manager::uiOwns(engine::Vec2 screen) const {
-    auto* ui = world().subsystem<engine::UiSystem>();
-    return ui && ui->ownsTouch(screen);
+    auto* canvas = world().subsystem<engine::UiSystem>();
+    return canvas && canvas->ownsTouch(screen);
 }
 
 engine::GameObject* Game_Manager::touchTarget(engine::Vec2 screen) {

@@ -13,8 +13,9 @@ jobs="${TARVELO_JOBS:-$(nproc)}" # a shared machine may ask for fewer
 cd "$root"
 
 failed=()
-mapfile -t sources < <(find engine sdk game screens ads services content app tools tests bench \
-    \( -name '*.h' -o -name '*.cpp' \) -type f 2>/dev/null | sort)
+# Every C++ source of the tree, whatever its folder; build trees and npm's folder are not ours.
+mapfile -t sources < <(find . \( -path ./build -o -name node_modules \) -prune -o \
+    \( -name '*.h' -o -name '*.cpp' \) -type f -print | sed 's|^\./||' | sort)
 echo "test: clang-format check of ${#sources[@]} files"
 if ! clang-format-16 --dry-run -Werror "${sources[@]}"; then
     failed+=("format")

@@ -378,8 +378,8 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r,
     if (made < plan.steps.size())
         r.wonEarlyAt = made;
     s.waitUntil([&] { return gm->isComplete; }, 1);
-    if (UI_Manager* ui = gm->ui.getOrNull())
-        r.tier = std::clamp(int(ui->percentage), 1, 5);
+    if (UI_Manager* screen = gm->ui.getOrNull())
+        r.tier = std::clamp(int(screen->percentage), 1, 5);
     if (!gm->isComplete)
         r.faults.push_back("the planks broke but the level screen did not declare the win");
 }
