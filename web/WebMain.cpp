@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "engine/web/StoreFlush.h"
 
@@ -41,9 +42,12 @@ void frame(void* user) {
 
 /// Reference-screen point of the first active object named `name`, as the script's
 /// tap-object finds it: a widget's centre, else where the main camera sees its position.
+/// None for a button that has only just shown, which a touch would not press yet.
 std::optional<engine::Vec2> screenPointOf(engine::World& world, const char* name) {
     engine::GameObject* object = world.find(name);
     if (!object)
+        return std::nullopt;
+    if (auto* button = object->get<engine::Button>(); button && button->guardLeft() > 0)
         return std::nullopt;
     if (auto* widget = object->get<engine::Widget>())
         return widget->screenRect().center();

@@ -14,7 +14,8 @@ tarvelo.errTimes = [];
 tarvelo.flushes = []; // [ms from the first commit to the files being written back]
 tarvelo.frameMs = []; // CPU time of the last animation frames the game ran
 tarvelo.readFile = (name) => FS.readFile(name);
-// The 1080 x 1920 reference point of an active object, where tap-object would tap it, or null.
+// The 1080 x 1920 reference point of an active object, where tap-object would tap it, or null
+// (also for a button just shown, which takes no touch yet).
 tarvelo.screenPoint = (name) => {
   Module.ccall('tarvelo_screen_point', null, ['number', 'string'], [Module.tarveloApp || 0, name]);
   return tarvelo.lastPoint;

@@ -12,6 +12,7 @@
 #include "engine/time/Clock.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -19,6 +20,7 @@
 
 // The UI and the renderer are optional here: the driver works (and is tested) without them.
 #if __has_include("engine/ui/UiSystem.h") && __has_include("engine/ui/Widget.h")
+#include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widget.h"
 #define TARVELO_HAS_UI 1
@@ -179,6 +181,14 @@ int HeadlessDriver::expectTappable(const ScriptCommand& c) {
     if (!point)
         return fail(c, "expect-tappable: " + why);
     GameObject* taker = touchTaker(*point);
+#ifdef TARVELO_HAS_UI
+    if (auto* b = taker == g ? g->get<Button>() : nullptr; b && b->guardLeft() > 0) {
+        char left[32];
+        std::snprintf(left, sizeof left, "%.2f", b->guardLeft());
+        return fail(c, "expect-tappable: \"" + c.text +
+                           "\" has only just shown: it takes a touch in " + left + " s");
+    }
+#endif
     if (taker == g)
         return kOk;
     return fail(c, "expect-tappable: the touch at " + pointText(*point) + " on \"" + c.text +

@@ -53,6 +53,16 @@ void Button::Awake() {
     applyTint();
 }
 
+void Button::OnEnable() {
+    m_shownAt = world().time().unscaledTime;
+}
+
+double Button::guardLeft() const {
+    // A microsecond's slack: frame times summed to the guard land a rounding short of it.
+    const double left = m_shownAt + kShowGuard - world().time().unscaledTime;
+    return left > 1e-6 ? left : 0;
+}
+
 void Button::OnDisable() {
     m_pressed = false;
     applyTint();
@@ -68,7 +78,7 @@ void Button::applyTint() {
 }
 
 void Button::pointerDown(Vec2) {
-    m_pressed = interactable;
+    m_pressed = interactable && guardLeft() <= 0;
     applyTint();
 }
 

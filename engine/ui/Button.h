@@ -16,9 +16,19 @@ class Image;
 /// and its object active in the hierarchy; a listener that throws is logged and the rest
 /// still run. The target graphic (by default the Image on the same object) is tinted
 /// by state: normal, pressed, disabled.
+///
+/// A touch presses it only once it has been shown for kShowGuard seconds of real time: a
+/// button that comes up where another just was (a panel replacing a panel) is not pressed
+/// by the tap the player aimed at the one before. A press is bound where its touch begins,
+/// so a touch begun before the button showed never presses it either.
 class Button final : public Widget {
 public:
     using Widget::Widget;
+
+    /// Longer than a tap already on its way when the button shows (a player sees something
+    /// new and reaches for it in no less than about a quarter second), short enough that no
+    /// tap meant for it is lost.
+    static constexpr double kShowGuard = 0.4;
 
     bool interactable = true;
     /// Pressed by the back key (Escape, the phone's back) when it is the topmost such
@@ -38,8 +48,11 @@ public:
     void click();
     bool clickable() const;
     bool pressed() const { return m_pressed; }
+    /// Real seconds until a touch may press it (0 once it has been shown kShowGuard).
+    double guardLeft() const;
 
     void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
@@ -55,6 +68,7 @@ private:
     std::vector<std::pair<int, std::function<void()>>> m_listeners;
     int m_nextId = 1;
     bool m_pressed = false;
+    double m_shownAt = 0; ///< real time of the last OnEnable
 };
 
 } // namespace engine

@@ -325,7 +325,9 @@ TEST(DriverUi, ClickAndTapObjectReachButtonsThroughTheUi) {
     std::ostringstream out, err;
     HeadlessDriver driver(world, 60, out, err);
 
-    ASSERT_EQ(driver.run("click Play Button\ntap-object Play Button\ntap 5 5"), 0) << err.str();
+    // A click is the UI's own path; a tap presses a button once it has been up a moment.
+    ASSERT_EQ(driver.run("click Play Button\nwait 0.4\ntap-object Play Button\ntap 5 5"), 0)
+        << err.str();
     EXPECT_EQ(clicks, 2);
     button->interactable = false;
     EXPECT_EQ(driver.run("click Play Button"), HeadlessDriver::kFailed);
@@ -333,7 +335,8 @@ TEST(DriverUi, ClickAndTapObjectReachButtonsThroughTheUi) {
 }
 
 // The object NAME is tappable when the touch tap-object would make goes to it: its own UI
-// control, else what the scene's touch caster hits; a failure names what took the touch.
+// control (a button once it has been up for its guard), else what the scene's touch caster
+// hits; a failure names what took the touch.
 TEST(DriverUi, ExpectTappableNamesWhatTakesTheTouch) {
     World world{std::make_unique<ManualClock>()};
     world.log().setEcho(false);
@@ -375,7 +378,13 @@ TEST(DriverUi, ExpectTappableNamesWhatTakesTheTouch) {
     std::ostringstream out, err;
     HeadlessDriver driver(world, 60, out, err);
 
-    ASSERT_EQ(driver.run("expect-tappable Play\nexpect-tappable Screw"), 0) << err.str();
+    // A button just shown is not tappable yet: a tap now would do nothing.
+    EXPECT_EQ(driver.run("expect-tappable Play"), HeadlessDriver::kFailed);
+    EXPECT_NE(err.str().find("\"Play\" has only just shown: it takes a touch in 0.40 s"),
+              std::string::npos)
+        << err.str();
+    err.str("");
+    ASSERT_EQ(driver.run("wait 0.4\nexpect-tappable Play\nexpect-tappable Screw"), 0) << err.str();
     struct Case {
         const char* name;
         const char* takenBy;

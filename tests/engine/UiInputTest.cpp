@@ -38,13 +38,17 @@ protected:
         b.addListener([&clicks, name] { clicks.push_back(name); });
         return b;
     }
+    /// A tap, by a player who has seen the buttons just made (each takes touches only
+    /// after its show guard).
     void tap(Vec2 p) {
+        step(Button::kShowGuard);
         input->injectTap(p);
         step();
         step();
     }
     /// Press at `from`, move in `steps` frames to `to`, release there.
     void drag(Vec2 from, Vec2 to, int steps = 5, bool release = true) {
+        step(Button::kShowGuard);
         input->injectTouch({0, from, TouchPhase::Began});
         step();
         for (int i = 1; i <= steps; ++i) {
@@ -152,6 +156,7 @@ TEST_F(UiInput, ReleaseOutsideOrOnDisabledButtonDoesNotClick) {
     auto& c = canvas();
     auto& b = button(c, "Pause", {540, 960}, {200, 200}, clicks);
     // Pressed, then the finger slides off before lifting.
+    step(Button::kShowGuard);
     input->injectTouch({0, {540, 960}, TouchPhase::Began});
     step();
     EXPECT_TRUE(b.pressed());
@@ -168,6 +173,58 @@ TEST_F(UiInput, ReleaseOutsideOrOnDisabledButtonDoesNotClick) {
     EXPECT_TRUE(ui->click("Pause"));
     EXPECT_FALSE(ui->click("NoSuchButton"));
     EXPECT_EQ(clicks, (std::vector<std::string>{"Pause"}));
+}
+
+// A button that comes up where the finger is going, or already is, is not pressed by a
+// touch meant for what was there before: one begun before it showed, or one begun before
+// it had been up for its guard, on real time (a panel shown with the game stopped counts).
+TEST_F(UiInput, AButtonJustShownIgnoresATouchMeantForWhatWasThere) {
+    std::vector<std::string> clicks;
+    auto& c = canvas();
+    auto& before = button(c, "Unlock", {540, 1200}, {640, 150}, clicks);
+    auto& after = button(c, "Double", {540, 1230}, {640, 150}, clicks);
+    struct Case {
+        const char* name;
+        double beganAfterShow; // seconds; negative: before it showed
+        float timeScale;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"begun on the one before, lifted on it", -0.2, 1, false},
+        {"a moment late", 0.1, 1, false},
+        {"late, with the game stopped", 0.1, 0, false},
+        {"once it has been seen", Button::kShowGuard, 1, true},
+        {"once it has been seen, with the game stopped", Button::kShowGuard, 0, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        clicks.clear();
+        world->time().timeScale = k.timeScale;
+        before.gameObject().setActive(true);
+        after.gameObject().setActive(false);
+        run(1);
+        auto swap = [&] {
+            before.gameObject().setActive(false);
+            after.gameObject().setActive(true);
+        };
+        if (k.beganAfterShow < 0) {
+            input->injectTouch({0, {540, 1210}, TouchPhase::Began});
+            step();
+            swap();
+            run(-k.beganAfterShow + Button::kShowGuard);
+            input->injectTouch({0, {540, 1210}, TouchPhase::Ended});
+            step();
+        } else {
+            swap();
+            run(k.beganAfterShow);
+            input->injectTap({540, 1210});
+            step();
+            EXPECT_TRUE(ui->ownsTouch({540, 1210})) << "the touch never reaches what lies behind";
+            step();
+        }
+        EXPECT_EQ(clicks,
+                  k.clicks ? std::vector<std::string>{"Double"} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(UiInput, SliderFollowsPressAndDrag) {

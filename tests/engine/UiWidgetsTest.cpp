@@ -113,7 +113,7 @@ TEST_F(UiWidgets, RemoveListenerById) {
 TEST_F(UiWidgets, ButtonTintsItsGraphicByState) {
     Button& b = button();
     Image& img = *b.gameObject().get<Image>();
-    step();
+    run(Button::kShowGuard); // shown long enough to take a press
     EXPECT_EQ(img.drawColor(), b.normalColor);
     b.pointerDown({});
     EXPECT_EQ(img.drawColor(), b.pressedColor);

@@ -51,6 +51,7 @@ protected:
     }
     /// Every button shown under `root` (active, interactable, drawn at a size) takes its tap.
     void expectButtonsTappable(engine::GameObject& root, const std::string& where) {
+        run(engine::Button::kShowGuard); // a player sees the screen before tapping it
         int buttons = 0;
         for (auto* b : world->findObjectsOfType<engine::Button>()) {
             engine::GameObject& g = b->gameObject();

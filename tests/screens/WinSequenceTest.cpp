@@ -6,12 +6,19 @@
 #include <limits>
 #include <utility>
 
+#include "ads/AddIds.h"
+#include "ads/IH_AdsManager.h"
+#include "content/AdObject.h"
+#include "engine/app/Config.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/Game_Manager.h"
 #include "screens/UI_Manager.h"
+#include "sdk/ads/MediationSdk.h"
+#include "services/crosspromo/CrossPromoController.h"
 
 #include <algorithm>
 #include <limits>
@@ -245,6 +252,45 @@ TEST_F(WinSequence, TheDoubleRewardTakesPressesOnlyOnceTheCountUpHasWrittenTheTo
     ASSERT_TRUE(click("DoubleRewardBTN"));
     runUntil(at, 16);
     EXPECT_EQ(ui().compTEXT->text, std::to_string(2 * z)) << "nothing types over the doubled total";
+}
+
+// The win panel takes the chest's place with DOUBLE COINS almost where UNLOCK NOW was: a
+// player who reaches for UNLOCK NOW a moment late presses nothing there, neither as the
+// panel comes (the double reward waits for the count-up) nor were the button pressable at
+// once (it takes touches only once it has been up a moment).
+TEST_F(WinSequence, ATapMeantForUnlockNowPressesNothingOnTheWinPanel) {
+    for (bool pressableAtOnce : {false, true}) {
+        SCOPED_TRACE(pressableAtOnce ? "double reward pressable at once" : "as the panel comes");
+        restart();
+        // The facade with the network behind it, first, and a rewarded ad ready to play.
+        sdk::ads::MediationSdk::install(*world, {.latency = 0});
+        AddIds::load(engine::Config{});
+        AddIds::ApplovinSdkKey = std::string(86, 'K');
+        content::buildAdObject(*world);
+        step(); // it stays on through scene loads from its first frame
+        startLevel();
+        const double at = win();
+        runUntil(at, 6.2);
+        const engine::Vec2 unlock =
+            object("ChestVideoBTN").get<engine::Button>()->screenRect().center();
+        const int coins = store().getInt("coin"); // the win stored its coins at once
+        while (!ui().WinPanel->activeSelf())
+            step();
+        engine::Button& doubled = *ui().doubleRewardBTN;
+        doubled.interactable = doubled.interactable || pressableAtOnce;
+        run(0.1);
+        auto& network = sdk::ads::MediationSdk::of(*world);
+        ASSERT_TRUE(network.isRewardedAdReady(AddIds::AppLovinRVId));
+        world->subsystem<engine::Input>()->injectTap(unlock);
+        step();
+        step();
+        EXPECT_EQ(store().getInt("coin"), coins) << "no double reward";
+        EXPECT_FALSE(network.fullscreenShowing()) << "no network ad";
+        EXPECT_FALSE(IH_AdsManager::slot(IH_AdsManager::Slot::InHouseAd)->PromoWindow->activeSelf())
+            << "no in-house ad";
+        EXPECT_EQ(doubled.interactable, pressableAtOnce) << "the button was not used up";
+    }
+    AddIds::load(engine::Config{});
 }
 
 } // namespace

@@ -11,12 +11,14 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "screens/MainMenu.h"
 #include "sdk/ads/AdViews.h"
 #include "services/ServiceSetup.h"
 #include "tools/devserver/DevServices.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ostream>
@@ -87,6 +89,11 @@ void Session::click(const std::string& name) {
 
 bool Session::tap(const std::string& name) {
     dismissAds();
+    // A button that has only just shown takes no touch yet: a player sees it first.
+    engine::GameObject* g = m_world.find(name);
+    engine::Ref<engine::Button> b(g ? g->get<engine::Button>() : nullptr);
+    while (b && b->guardLeft() > 0)
+        wait(std::max(b->guardLeft(), kPoll / 4));
     flushWait();
     m_script += "tap-object " + name + "\n";
     if (m_trace)
