@@ -86,14 +86,6 @@ GameObject& buildWarning(World& world, GameObject& canvas, AudioManager& am,
     return panel;
 }
 
-void buildLoading(World& world, GameObject& canvas, UI_Manager& ui) {
-    GameObject& loading = kit::node(world, "Loading", &canvas);
-    kit::cover(world, "Background", loading, colour::skyDark);
-    kit::label(world, "Title", loading, {540, 880}, "TARVELO", 110);
-    kit::label(world, "Text", loading, {540, 1010}, "Loading...", 52, colour::card, false);
-    ui.Loading = loading;
-}
-
 // Lays the four dimmer boxes and the outline around a window of the board, as the camera
 // frames it now.
 void placeTutorialWindow(World& world, GameObject& fade, GameObject& outline) {
@@ -266,7 +258,7 @@ UI_Manager& buildLevelScreen(World& world, Game_Manager& gm) {
     GameObject& lose = kit::node(world, "LosePanel", &canvas);
     lose.setActive(false);
     ui.LosePanel = lose;
-    buildLoading(world, canvas, ui);
+    ui.Loading = kit::loadingOverlay(world);
     levelscreen::buildCashCanvas(world, ui);
     bindTools(ui, gm);
     return ui;

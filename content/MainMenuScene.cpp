@@ -120,12 +120,7 @@ void buildMainMenuScene(World& world) {
     if (testEntry)
         layout.belowTop.emplace_back(*testEntry);
 
-    GameObject& loading = kit::node(world, "Loading", &canvas);
-    kit::cover(world, "Background", loading, colour::skyDark);
-    kit::label(world, "Title", loading, {540, 880}, "TARVELO", 110);
-    kit::label(world, "Text", loading, {540, 1010}, "Loading...", 52, colour::card, false);
-    loading.setActive(false);
-    menu.Loading = loading;
+    menu.Loading = kit::loadingOverlay(world);
 }
 
 } // namespace content

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/StopToken.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -102,6 +103,16 @@ engine::Image& cover(engine::World& world, const std::string& name, engine::Game
     image.transform().setPosition({540, 960, 0});
     image.raycastTarget = true;
     return image;
+}
+
+engine::GameObject& loadingOverlay(engine::World& world) {
+    engine::GameObject& loading = node(world, "Loading", nullptr);
+    loading.add<engine::Canvas>().sortingOrder = kLoadingOrder;
+    cover(world, "Background", loading, colour::skyDark);
+    label(world, "Title", loading, {540, 880}, "TARVELO", 110);
+    label(world, "Text", loading, {540, 1010}, "Loading...", 52, colour::card, false);
+    loading.setActive(false);
+    return loading;
 }
 
 engine::Text& label(engine::World& world, const std::string& name, engine::GameObject& parent,

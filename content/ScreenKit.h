@@ -77,6 +77,13 @@ engine::Image& coin(engine::World& world, const std::string& name, engine::GameO
 engine::Image& card(engine::World& world, const std::string& name, engine::GameObject& parent,
                     engine::Vec2 at, engine::Vec2 size);
 
+/// Where the loading overlay draws among the canvases: over the banners and the native ad
+/// (600, 700), which a full-screen overlay must hide, and under the full-screen ads (900 and
+/// up), which may come up while it is shown.
+inline constexpr int kLoadingOrder = 800;
+/// The full-screen "Loading..." overlay, hidden, on a canvas of its own at kLoadingOrder.
+engine::GameObject& loadingOverlay(engine::World& world);
+
 /// The scene's click sound on every press of the button.
 void clickSound(engine::Button& button, AudioManager& am);
 

@@ -3,10 +3,15 @@
 
 #include "tests/screens/support/ScreenWorld.h"
 
+#include "ads/IH_AdsManager.h"
+#include "content/AdObject.h"
+#include "content/LevelScene.h"
+#include "content/MainMenuScene.h"
 #include "engine/ui/UiDraw.h"
 #include "engine/ui/Widget.h"
 #include "game/Game_Manager.h"
 #include "screens/UI_Manager.h"
+#include "services/crosspromo/CrossPromoController.h"
 
 #include <string>
 
@@ -60,6 +65,46 @@ TEST_F(Layers, EveryPanelsDimmerCoversEverythingElseOnScreen) {
             EXPECT_TRUE(within(widgets[i].widget->gameObject(), panel))
                 << widgets[i].widget->gameObject().name << " draws over the dimmer of " << name;
         panel.setActive(false);
+    }
+}
+
+// The loading overlay fills the screen: a banner or the native ad never draws over it, and a
+// full-screen ad that comes up while it is shown draws over it.
+TEST_F(Layers, TheLoadingOverlayCoversTheBannersAndNotTheFullScreenAds) {
+    using Slot = IH_AdsManager::Slot;
+    boot();
+    content::buildAdObject(*world);
+    step();
+    for (const char* scene : {content::kMainMenuScene, content::kLevelScene}) {
+        SCOPED_TRACE(scene);
+        world->loadSceneNow(scene);
+        step();
+        for (Slot s : {Slot::TopBanner, Slot::SmartBanner, Slot::Native, Slot::Big})
+            IH_AdsManager::slot(s)->PromoWindow->setActive(true);
+        engine::GameObject& loading = *world->findAny("Loading");
+        loading.setActive(true);
+        step();
+        auto widgets = engine::collectWidgets(*world);
+        auto first = [&](const engine::GameObject& root) {
+            for (size_t i = 0; i < widgets.size(); ++i)
+                if (within(widgets[i].widget->gameObject(), root))
+                    return i;
+            return widgets.size();
+        };
+        auto last = [&](const engine::GameObject& root) {
+            size_t at = widgets.size();
+            for (size_t i = 0; i < widgets.size(); ++i)
+                if (within(widgets[i].widget->gameObject(), root))
+                    at = i;
+            return at;
+        };
+        const size_t cover = first(loading);
+        ASSERT_LT(cover, widgets.size());
+        for (Slot s : {Slot::TopBanner, Slot::SmartBanner, Slot::Native})
+            EXPECT_LT(last(*IH_AdsManager::slot(s)->PromoWindow), cover);
+        EXPECT_GT(first(*IH_AdsManager::slot(Slot::Big)->PromoWindow), last(loading));
+        for (Slot s : {Slot::TopBanner, Slot::SmartBanner, Slot::Native, Slot::Big})
+            IH_AdsManager::slot(s)->PromoWindow->setActive(false);
     }
 }
 
