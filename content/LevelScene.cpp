@@ -28,8 +28,6 @@ namespace content {
 
 namespace {
 
-constexpr float kToolLift = -2.2f; // in front of every screw head
-
 engine::GameObject& backdrop(engine::World& world, const char* name, engine::GameObject* parent,
                              engine::Vec3 at, engine::Vec2 size, engine::Color colour) {
     engine::GameObject& g = world.createObject(name, parent);
@@ -50,7 +48,7 @@ engine::AudioSource& sound(engine::World& world, const char* name, engine::GameO
 // screw's seat is seen in front of the planks.
 engine::GameObject& toolRig(engine::World& world, engine::GameObject& tool) {
     engine::GameObject& rig = world.createObject("Rig", &tool);
-    rig.transform().setLocalPosition({0, 0, kToolLift});
+    rig.transform().setLocalPosition({0, 0, board::kToolLift});
     return rig;
 }
 

@@ -192,6 +192,24 @@ void collectPieces(GameObject& g, std::vector<BoardPiece>& out) {
 }
 
 // The banner strips, the bands the board keeps clear of and what moves out of the strips.
+// Where a bought tool shows (its spawn point): just above the tool row on screen, wherever
+// the layout put the row and framed the board, so that no tool button hides the tool. The
+// clearance is the lowest reach of the largest tool's model below its middle.
+void placeToolSpawn(const ScreenLayout& layout, Game_Manager& gm) {
+    constexpr float kClearance = 150;
+    GameObject* spawn = gm.BombTransform.getOrNull();
+    const engine::Camera* camera = layout.camera.getOrNull();
+    const engine::Widget* row = layout.toolRow.getOrNull();
+    if (!spawn || !camera || !row)
+        return;
+    const engine::Ray ray = camera->screenPointToRay(
+        {engine::Camera::kReferenceWidth / 2, row->screenRect().y - kClearance});
+    const float drawnZ = spawn->transform().position().z + board::kToolLift;
+    const engine::Vec3 at =
+        ray.origin + ray.direction * ((drawnZ - ray.origin.z) / ray.direction.z);
+    spawn->transform().setPosition({at.x, at.y, drawnZ - board::kToolLift});
+}
+
 ScreenLayout& buildLayout(World& world, GameObject& canvas, Game_Manager& gm) {
     auto& layout = canvas.add<ScreenLayout>();
     layout.topStrip = kit::area(world, "TopBannerStrip", canvas, kit::kTopBannerStrip);
@@ -246,8 +264,17 @@ UI_Manager& buildLevelScreen(World& world, Game_Manager& gm) {
     levelscreen::buildHud(world, canvas, ui, am);
     levelscreen::buildTopBar(world, canvas, ui, am);
     ScreenLayout& layout = buildLayout(world, canvas, gm);
+    std::function<void()> tutorial;
     if (firstLevelWithHints(world, gm))
-        layout.laidOut = buildTutorial(world, canvas, ui, gm, layout.aboveSmart);
+        tutorial = buildTutorial(world, canvas, ui, gm, layout.aboveSmart);
+    engine::Ref<ScreenLayout> laid(layout);
+    engine::Ref<Game_Manager> controller(gm);
+    layout.laidOut = [laid, controller, tutorial] {
+        if (laid && controller)
+            placeToolSpawn(*laid, *controller);
+        if (tutorial)
+            tutorial();
+    };
     levelscreen::buildChestPanel(world, canvas, ui, am);
     levelscreen::buildWinPanel(world, canvas, ui, am);
     buildPausePanel(world, canvas, ui, am);

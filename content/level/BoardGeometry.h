@@ -32,6 +32,10 @@ inline constexpr float kBoardHalfWidth = 5.f;
 inline constexpr float kBoardTop = 8.5f;
 inline constexpr float kBoardBottom = -8.5f;
 
+/// How far a tool's model draws in front of where the tool is (toward the player), so a
+/// tool that reaches a screw's seat is seen in front of the planks and screw heads.
+inline constexpr float kToolLift = -2.2f;
+
 // A long lens: far enough that a lifted screw (5 units nearer, 0.6 higher) never hides its
 // own hole on screen, and near enough for the touch ray's 60 units to reach every hole.
 inline constexpr float kCameraZ = -50.f;

@@ -7,6 +7,7 @@
 #include "ads/IH_AdsManager.h"
 #include "content/AdObject.h"
 #include "content/MainMenuScene.h"
+#include "content/level/BoardGeometry.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Widget.h"
@@ -108,6 +109,12 @@ TEST_F(Layout, EachBannerStyleKeepsTheControlsOutOfItsStripAndEveryPieceInView) 
                 EXPECT_EQ(c.banners.smart && meets(rect(name), smart), false)
                     << what << ": " << name;
             expectPiecesInView(what);
+            // A bought tool shows where it is seen whole, above the tool row.
+            const engine::Vec3 tool =
+                camera().worldToScreenPoint(object("BombTransform").transform().position() +
+                                            engine::Vec3{0, 0, content::board::kToolLift});
+            EXPECT_NEAR(tool.y, rect("ToolRow").y - 150, 1) << what;
+            EXPECT_GT(tool.y, rect("HudBand").bottom() + 150) << what;
         }
     }
 }
