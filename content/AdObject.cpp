@@ -340,12 +340,14 @@ GameObject* addAdTestPanelEntry(World& w, GameObject& menuCanvas) {
     if (!engine::Config::of(w).getBool("AdTestPanel", false))
         return nullptr;
     auto holder = std::make_shared<engine::Ref<GameObject>>();
-    auto& entry = button(w, "DOAdsMenuItem", menuCanvas, {45, 45}, {90, 90}, "", [&w, holder] {
-        if (!*holder)
-            *holder = buildAdTestPanel(w);
-        (*holder)->setActive(true);
-    });
-    entry.gameObject().get<engine::Image>()->color = {1, 1, 1, 0.04f};
+    // A developer build's entry, in the menu's free top-left corner: labelled, so whoever
+    // turned the panel on finds it.
+    auto& entry =
+        button(w, "DOAdsMenuItem", menuCanvas, {130, 70}, {220, 90}, "AD TEST", [&w, holder] {
+            if (!*holder)
+                *holder = buildAdTestPanel(w);
+            (*holder)->setActive(true);
+        });
     entry.gameObject().add<DOAdsMenuItem>();
     return &entry.gameObject();
 }
