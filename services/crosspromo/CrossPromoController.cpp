@@ -25,9 +25,10 @@ void CrossPromoController::ShowAd() {
             b->removeAllListeners();
             b->addListener(action);
         }
-    if (inHouse == InHouse::AppOpen)
-        if (auto* t = AppName.getOrNull())
-            t->text = engine::AppInfo::of(world()).productName();
+    // The promoted app's own name over its picture, as a player reads an ad: the game's name
+    // there made it look like an ad for the game being played.
+    if (auto* t = AppName.getOrNull())
+        t->text = item.AppTitle;
     if (auto* image = PromoImage.getOrNull())
         image->sprite = Utils::GetPromoSprite(world(), inHouse, item.Id);
     if (auto* w = PromoWindow.getOrNull())
