@@ -17,7 +17,11 @@ std::vector<Vec2> outline(const Rect& r, float radius) {
     if (radius < 0.5f)
         return {{r.x, r.y}, {r.right(), r.y}, {r.right(), r.bottom()}, {r.x, r.bottom()}};
     std::vector<Vec2> pts;
-    const int steps = 6;
+    // Enough chords per corner that none strays more than a quarter pixel from the arc: six
+    // for a button's corner, more for a large round shape, which read as straight segments.
+    constexpr float kTolerance = 0.25f;
+    const float chord = 2 * std::acos(std::max(0.f, 1 - kTolerance / radius));
+    const int steps = std::clamp(int(std::ceil(90.f * kDeg2Rad / chord)), 6, 64);
     const Vec2 centers[4] = {{r.right() - radius, r.y + radius},
                              {r.right() - radius, r.bottom() - radius},
                              {r.x + radius, r.bottom() - radius},

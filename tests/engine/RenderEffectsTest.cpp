@@ -49,6 +49,28 @@ protected:
 
 } // namespace
 
+// A large round shape (the splash's disc) follows its circle to within a pixel all round,
+// not a polygon whose straight sides show.
+TEST_F(RenderEffects, ALargeRoundImageFollowsItsCircle) {
+    auto& canvas = world->createObject("Canvas");
+    canvas.add<Canvas>();
+    auto& g = world->createObject("disc", &canvas);
+    g.transform().setPosition({540, 960, 0});
+    auto& img = g.add<Image>();
+    img.size = {900, 900};
+    img.rounded = true;
+    img.cornerRadius = 450;
+    render->buildDrawList();
+    std::vector<int> off; // degrees where the edge strays
+    for (int degree = 0; degree < 360; ++degree) {
+        const float a = float(degree) * kDeg2Rad;
+        const Vec2 along{std::cos(a), std::sin(a)};
+        if (!covered(Vec2{540, 960} + along * 449) || covered(Vec2{540, 960} + along * 451))
+            off.push_back(degree);
+    }
+    EXPECT_TRUE(off.empty()) << off.size() << " degrees off the circle, the first at " << off[0];
+}
+
 TEST_F(RenderEffects, ImageFillsCoverTheirPart) {
     auto& canvas = world->createObject("Canvas");
     canvas.add<Canvas>();
