@@ -71,8 +71,10 @@ void buildHud(World& world, GameObject& canvas, UI_Manager& ui, AudioManager& am
         const float x = kBarLeft + kBarWidth * (float(tier) - 0.5f) / kMarkers;
         engine::Image& marker =
             kit::coin(world, "Marker" + std::to_string(tier), hud, {x, kBarY - 52}, 62, 192);
-        kit::label(world, "Label", marker.gameObject(), {0, 96}, "", 30, colour::gold).size = {130,
-                                                                                               44};
+        // Large enough to read in a desktop browser's window, where the screen is drawn at
+        // some 0.4 of its size: at 30 the "+" of "+860" was a dot.
+        kit::label(world, "Label", marker.gameObject(), {0, 100}, "", 40, colour::gold).size = {132,
+                                                                                                54};
         ui.cashImg.emplace_back(marker);
     }
 
