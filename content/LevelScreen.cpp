@@ -35,15 +35,12 @@ namespace colour = kit::colour;
 
 namespace {
 
-// The tool actions join the controller on their own; the buttons bind to whichever exist.
-template <class GM> void bindTools(UI_Manager& ui, GM& gm) {
-    engine::Ref<GM> ref(gm);
-    if constexpr (requires(GM& g) { g.BombFunc(); })
-        ui.DownBTNs[0]->addListener([ref] { ref->BombFunc(); });
-    if constexpr (requires(GM& g) { g.HammerFunc(); })
-        ui.DownBTNs[1]->addListener([ref] { ref->HammerFunc(); });
-    if constexpr (requires(GM& g) { g.newBoltFunc(); })
-        ui.DownBTNs[2]->addListener([ref] { ref->newBoltFunc(); });
+// The bomb, hammer and drill buttons, in the order of DownBTNs.
+void bindTools(UI_Manager& ui, Game_Manager& gm) {
+    engine::Ref<Game_Manager> ref(gm);
+    ui.DownBTNs[0]->addListener([ref] { ref->BombFunc(); });
+    ui.DownBTNs[1]->addListener([ref] { ref->HammerFunc(); });
+    ui.DownBTNs[2]->addListener([ref] { ref->newBoltFunc(); });
 }
 
 void buildPausePanel(World& world, GameObject& canvas, UI_Manager& ui, AudioManager& am) {
