@@ -24,7 +24,7 @@ std::map<std::string, std::string> settingsIn(const std::string& printed) {
 
 TEST(Playable, FirstRunWinsTheFirstLevel) {
     const std::filesystem::path program = TARVELO_BINARY_DIR "/app/tarvelo";
-    const std::filesystem::path script = TARVELO_SOURCE_DIR "/tests/screens/playable/level1.script";
+    const std::filesystem::path script = TARVELO_SOURCE_DIR "/tests/scripts/level1.script";
     ASSERT_TRUE(std::filesystem::exists(program)) << "build the tarvelo target first";
     enginetest::TempDir dir;
     const std::string command = "cd '" + dir.path().string() + "' && SDL_VIDEODRIVER=offscreen " +
