@@ -6,6 +6,7 @@
 
 #include "engine/net/Url.h"
 
+#include <emscripten/em_asm.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -57,6 +58,22 @@ void onProgress(emscripten_fetch_t* f) {
     }
 }
 
+/// Closes a fetch. One still in flight is aborted in the browser first: emscripten_fetch_close
+/// alone frees the fetch and leaves the browser's request running, whose reply later writes
+/// into the freed fetch and calls back with its freed user data.
+void closeFetch(emscripten_fetch_t* f) {
+    constexpr unsigned short kDone = 4;
+    if (f->readyState != kDone)
+        EM_ASM(
+            {
+                var xhr = Fetch.xhrs[$0 - 1];
+                if (xhr)
+                    xhr.abort();
+            },
+            f->id);
+    emscripten_fetch_close(f);
+}
+
 } // namespace
 
 struct HttpClient::Transfer {
@@ -71,7 +88,7 @@ HttpClient::HttpClient(HttpSettings settings) : m_settings(settings) {
 
 HttpClient::~HttpClient() {
     for (auto& t : m_active) {
-        emscripten_fetch_close(t->fetch);
+        closeFetch(t->fetch);
         t->request->finish(0, "the web client was closed");
     }
     m_active.clear();
@@ -109,7 +126,7 @@ void HttpClient::abort(HttpRequest& request) {
                            [&](auto& t) { return t->request.get() == &request; });
     if (it == m_active.end())
         return;
-    emscripten_fetch_close((*it)->fetch);
+    closeFetch((*it)->fetch);
     request.finish(0, "aborted");
     m_active.erase(it);
 }
@@ -127,6 +144,7 @@ void HttpClient::poll() {
 void HttpClient::complete(Transfer& t, int) {
     HttpRequest& r = *t.request;
     const FetchState& s = t.state;
+    const long status = s.status; // closing a fetch in flight reports it as failed
     std::string error = s.error;
     if (s.capExceeded) {
         r.m_capExceeded = true;
@@ -136,8 +154,8 @@ void HttpClient::complete(Transfer& t, int) {
     } else if (s.succeeded) {
         r.m_body.assign(t.fetch->data, size_t(t.fetch->numBytes));
     }
-    emscripten_fetch_close(t.fetch);
-    r.finish(s.status, std::move(error));
+    closeFetch(t.fetch);
+    r.finish(status, std::move(error));
     std::erase_if(m_active, [&](auto& p) { return p.get() == &t; });
 }
 
