@@ -82,6 +82,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarvelo_screen_point(app::App* game, const 
         point->x, point->y);
 }
 
+/// The page was hidden (0) or shown again (1): the game loses or regains its focus at once,
+/// as an app does when the player leaves it, since no frame runs while the page is hidden.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvelo_set_focus(app::App* game, int focused) {
+    engine::World* world = game ? game->world() : nullptr;
+    if (world && world->focused() != (focused != 0))
+        world->setFocus(focused != 0);
+}
+
 int main(int argc, char** argv) {
     engine::web::flushAfterCommits();
     app::ParsedCommandLine parsed =

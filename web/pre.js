@@ -95,9 +95,38 @@ Module.tarveloFinish = (status) => {
     tarvelo.status = status;
   });
 };
-// A tab going away writes back at once what the last frame committed.
+// Sound. Browsers let an AudioContext run only after an activating input (touchend,
+// pointerup, click, keydown; a touchstart is none), and may suspend it again later. Every
+// such input resumes it while it does not run, so the first tap of a touch-only phone starts
+// the sound. SDL makes the context when the game opens its audio device.
+const audioContext = () => (Module.SDL2 ? Module.SDL2.audioContext : undefined);
+const resumeAudio = () => {
+  const context = audioContext();
+  if (context && context.state !== 'running' && document.visibilityState === 'visible') {
+    context.resume().catch(() => {}); // refused without an activation: the next input tries again
+  }
+};
+for (const type of ['touchend', 'pointerup', 'click', 'keydown', 'mousedown']) {
+  addEventListener(type, resumeAudio, { capture: true, passive: true });
+}
+
+// Leaving the page (another app, the home screen, another tab) is leaving the game: its focus
+// goes (the store checkpoints, a reminder is scheduled), the sound stops and what the last
+// frame committed is written back at once. Coming back reverses it. No frame runs while the
+// page is hidden, so this cannot wait for the game's next frame.
 addEventListener('visibilitychange', () => {
-  if (document.visibilityState === 'hidden' && Module.tarveloFiles) Module.tarveloFiles.flush();
+  const visible = document.visibilityState === 'visible';
+  if (Module.tarveloApp) {
+    Module.ccall('tarvelo_set_focus', null, ['number', 'number'], [Module.tarveloApp, visible]);
+  }
+  const context = audioContext();
+  if (!visible) {
+    if (context && context.state === 'running') context.suspend();
+    Module.tarveloFiles.markDirty(); // the checkpoint rewrote the store's files
+    Module.tarveloFiles.flush();
+  } else {
+    resumeAudio(); // allowed once the page has had an activation; else the next input does it
+  }
 });
 
 Module.preRun = Module.preRun || [];

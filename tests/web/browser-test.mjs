@@ -22,11 +22,15 @@ const shots = join(pageDir, 'test-screenshots');
 mkdirSync(shots, { recursive: true });
 const profile = mkdtempSync(join(tmpdir(), 'tarvelo-web-profile-'));
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const chromiumArgs = ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  '--autoplay-policy=user-gesture-required'];
+// Chromium's default policies (autoplay included); its sandbox cannot start as root.
+const chromiumArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+if (process.getuid && process.getuid() === 0) chromiumArgs.push('--no-sandbox');
 const figures = [];
 let passed = 0;
 let failed = 0;
+// Errors thrown in a page (an uncaught exception, a trap in the game) or a page that crashed:
+// each fails the check it happened in.
+let pageErrors = [];
 
 function launch() {
   return puppeteer.launch({
@@ -38,8 +42,10 @@ function launch() {
 }
 
 async function check(name, body) {
+  pageErrors = [];
   try {
     await body();
+    expect(pageErrors.length === 0, `page error: ${pageErrors.join(' | ')}`);
     passed++;
     console.log(`ok: ${name}`);
   } catch (e) {
@@ -76,7 +82,8 @@ async function frameCost(page, ms) {
 async function openPage(browser, query = '') {
   const page = await browser.newPage(); // a browser or a context of its own
   await page.setViewport(phone);
-  page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  page.on('pageerror', (e) => pageErrors.push(e.message));
+  page.on('error', (e) => pageErrors.push(`crashed: ${e.message}`));
   await page.goto(`${base}/${query}`);
   return page;
 }
@@ -119,11 +126,22 @@ function pageWeight() {
 
 // The region lookup's two services, played by this server: the address echo answers
 // `echoReply`, the geolocation names a country; `requests` records what reached them.
+// With `echoHeld` set the echo sends half of a reply over the body cap and holds the rest,
+// so the page itself must end the transfer; `held` keeps those replies.
 let echoReply = '';
+let echoHeld = false;
+const held = [];
 const requests = [];
 const routes = {
   '/echo': (req, res) => {
     requests.push(req.url);
+    if (echoHeld) {
+      res.writeHead(200, { 'Content-Type': 'text/plain', 'Content-Length': 4096 });
+      res.write('1'.repeat(2048));
+      res.on('close', () => { res.dropped = true; });
+      held.push(res);
+      return;
+    }
     res.writeHead(200, { 'Content-Type': 'text/plain' });
     res.end(echoReply);
   },
@@ -143,12 +161,14 @@ const base = `http://127.0.0.1:${server.address().port}`;
 let browser = await launch();
 let coins = null;
 
+const waitForMenu = (page) => page.waitForFunction(
+  () => window.tarvelo && tarvelo.err.includes('[info] MainMenu'), { timeout: 60000 });
+
 await check('the menu appears on the canvas, letterboxed and sharp, and takes touches', async () => {
   // A profile of its own: the scripted player below starts as a new one.
   const fresh = await browser.createBrowserContext();
   const page = await openPage(fresh);
-  await page.waitForFunction(() => window.tarvelo && tarvelo.err.includes('[info] MainMenu'),
-    { timeout: 60000 });
+  await waitForMenu(page);
   const info = await page.evaluate(() => ({
     menuAt: tarvelo.errTimes[tarvelo.err.indexOf('[info] MainMenu')],
     firstFrameAt: tarvelo.firstFrameAt,
@@ -166,25 +186,118 @@ await check('the menu appears on the canvas, letterboxed and sharp, and takes to
   figures.push(`navigation to the menu ("MainMenu" logged as its scene starts; the splash's own 3 s included): ${info.menuAt.toFixed(0)} ms`);
   figures.push(`menu at rest, animation-frame CPU (WebGL): ${mean.toFixed(2)} ms a frame over ${frames.length} frames`);
 
-  const touch = (name) => touchObject(page, name);
+  await fresh.close();
+});
+
+
+// Reads from the page without the user activation that puppeteer's own evaluate lends each
+// call, which would let the page start its sound before any touch: `read(expression)`, and
+// `until(expression, ms)` polls until it is true.
+async function quietly(page) {
+  const cdp = await page.createCDPSession();
+  const read = async (expression) => {
+    const r = await cdp.send('Runtime.evaluate',
+      { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+    if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
+    return r.result.value;
+  };
+  const until = async (expression, ms) => {
+    const deadline = Date.now() + ms;
+    while (!(await read(expression))) {
+      if (Date.now() > deadline) return false;
+      await sleep(100);
+    }
+    return true;
+  };
+  return { read, until };
+}
+const audioState = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'";
+
+// What the game's audio output gives over `ms`: the blocks the browser pulled from it and
+// their loudest sample.
+async function listen(page, ms) {
+  await page.evaluate(() => {
+    const node = Module.SDL2.audio.scriptProcessorNode;
+    if (!node.heard) {
+      const game = node.onaudioprocess;
+      node.onaudioprocess = (e) => {
+        game(e);
+        node.heard.blocks++;
+        for (let c = 0; c < e.outputBuffer.numberOfChannels; c++) {
+          for (const v of e.outputBuffer.getChannelData(c)) node.heard.peak = Math.max(node.heard.peak, Math.abs(v));
+        }
+      };
+    }
+    node.heard = { blocks: 0, peak: 0 };
+  });
+  await sleep(ms);
+  return page.evaluate(() => Module.SDL2.audio.scriptProcessorNode.heard);
+}
+
+// The sound switch touched, shown switched and written back.
+async function touchSoundSwitch(page, from, to) {
   const before = await page.evaluate(() => tarvelo.flushes.length);
-  const shown = await page.evaluate(() => (tarvelo.screenPoint('SoundOffBTN') ? 'SoundOffBTN' : 'SoundOnBTN'));
-  const other = shown === 'SoundOnBTN' ? 'SoundOffBTN' : 'SoundOnBTN';
-  await touch(shown);
-  await page.waitForFunction((n) => tarvelo.screenPoint(n), { timeout: 10000 }, other)
-    .catch(() => { throw new Error(`the touch on ${shown} did not switch it`); });
+  await touchObject(page, from);
+  await page.waitForFunction((n) => tarvelo.screenPoint(n), { timeout: 10000 }, to)
+    .catch(() => { throw new Error(`the touch on ${from} did not switch it`); });
   await page.waitForFunction((n) => tarvelo.flushes.length > n, { timeout: 10000 }, before)
     .catch(() => { throw new Error('the sound switch wrote nothing back'); });
-  const written = await page.evaluate(() => tarvelo.flushes.at(-1));
+  return page.evaluate(() => tarvelo.flushes.at(-1));
+}
+
+await check('sound starts at the first touch and follows the stored switch', async () => {
+  const fresh = await browser.createBrowserContext();
+  let page;
+  // Until the first touch the page is only looked at quietly. The touch is on the bar above
+  // the game, which nothing takes: only the browser sees it.
+  const openUntouched = async () => {
+    page = await openPage(fresh);
+    const { read, until } = await quietly(page);
+    expect(await until("window.tarvelo && tarvelo.err.includes('[info] MainMenu')", 60000), 'no menu');
+    await sleep(500);
+    const before = await read(audioState);
+    expect(before === 'suspended', `before any input the audio is ${before}`);
+    await page.touchscreen.tap(phone.width / 2, 5);
+    const running = await until(`(${audioState}) === 'running'`, 5000);
+    expect(running, `after a tap the audio is ${await read(audioState)}`);
+  };
+  await openUntouched();
+  let heard = await listen(page, 1000);
+  expect(heard.blocks > 10 && heard.peak > 0.01, `the menu music: ${JSON.stringify(heard)}`);
+
+  // Leaving the page stops the sound; coming back starts it again without a touch.
+  const other = await fresh.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: 5000 });
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', { timeout: 5000 })
+    .catch(() => { throw new Error('hidden, the audio still runs'); });
+  await page.bringToFront();
+  await other.close();
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 5000 })
+    .catch(() => { throw new Error('shown again, the audio does not run'); });
+
+  const written = await touchSoundSwitch(page, 'SoundOffBTN', 'SoundOnBTN');
   figures.push(`a committed setting written back to IndexedDB after: ${written.toFixed(0)} ms (one frame and the write)`);
+  await sleep(300);
+  heard = await listen(page, 1000);
+  expect(heard.blocks > 10 && heard.peak === 0, `sound switched off: ${JSON.stringify(heard)}`);
+  await page.close();
+
+  // The next start keeps the switch: silent after the first touch until it is switched on.
+  await openUntouched();
+  heard = await listen(page, 1000);
+  expect(heard.blocks > 10 && heard.peak === 0, `stored switch off: ${JSON.stringify(heard)}`);
+  await touchSoundSwitch(page, 'SoundOnBTN', 'SoundOffBTN');
+  await sleep(300);
+  heard = await listen(page, 1000);
+  expect(heard.peak > 0.01, `sound switched on: ${JSON.stringify(heard)}`);
   await fresh.close();
 });
 
 await check('the first level is won with touches on the canvas', async () => {
   const fresh = await browser.createBrowserContext();
   const page = await openPage(fresh);
-  await page.waitForFunction(() => window.tarvelo && tarvelo.err.includes('[info] MainMenu'),
-    { timeout: 60000 });
+  await waitForMenu(page);
   await touchObject(page, 'PlayBTN');
   await page.waitForFunction(() => tarvelo.err.includes('[info] Level: 1 Start'), { timeout: 20000 });
   await touchObject(page, 'TutorialGotItBTN');
@@ -255,7 +368,7 @@ await check('web requests go through the browser: replies are read, the body cap
   const fresh = await browser.createBrowserContext();
   echoReply = '203.0.113.7\n';
   let page = await openPage(fresh, '?config=local-config.json');
-  await page.waitForFunction(() => tarvelo.err.includes('[info] MainMenu'), { timeout: 60000 });
+  await waitForMenu(page);
   // The lookup starts 2 s into the run; the geolocation is asked for the echoed address.
   const deadline = Date.now() + 15000;
   while (!requests.some((r) => r.startsWith('/geo/203.0.113.7')) && Date.now() < deadline) await sleep(100);
@@ -266,18 +379,25 @@ await check('web requests go through the browser: replies are read, the body cap
   expect(settingsOf(run.out).IsRussia === '1', `IsRussia=${settingsOf(run.out).IsRussia}`);
   await run.page.close();
 
-  // The echo's reply is capped at 1 KB: a larger one fails the request, with the reason.
-  echoReply = '1'.repeat(4096);
+  // The echo's reply is capped at 1 KB: a larger one fails the request, with the reason, and
+  // the browser drops the transfer (a fetch closed in flight and left running wrote into
+  // freed memory when its reply came).
+  echoHeld = true;
   page = await openPage(fresh, '?config=local-config.json');
   await page.waitForFunction(() => tarvelo.err.some((l) => l.includes('address echo failed')),
     { timeout: 20000 });
   const line = await page.evaluate(() => tarvelo.err.find((l) => l.includes('address echo failed')));
   expect(line.includes('larger than 1024 bytes'), line);
+  const dropped = Date.now() + 5000;
+  while (held.some((r) => !r.dropped) && Date.now() < dropped) await sleep(100);
+  expect(held.length === 1 && held[0].dropped, `${held.length} held replies, the browser kept the transfer open`);
+  echoHeld = false;
   await fresh.close();
 });
 
 pageWeight();
 await browser.close();
+server.closeAllConnections();
 server.close();
 rmSync(profile, { recursive: true, force: true });
 writeFileSync(join(pageDir, 'figures.txt'), figures.join('\n') + '\n');
