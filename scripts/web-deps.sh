@@ -76,6 +76,11 @@ fetch_source() {
     return 1
 }
 
+# One build at a time per cache: a second caller waits, then finds the prefix made.
+mkdir -p "$cache"
+exec 9>"$cache/web-deps.lock"
+flock 9
+
 versions=""
 update_source_lists
 for s in "${sources[@]}"; do
