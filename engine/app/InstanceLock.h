@@ -30,7 +30,7 @@ public:
     const std::string& problem() const { return m_problem; }
 
 private:
-    int m_fd = -1;
+    [[maybe_unused]] int m_fd = -1; // the browser back end has no file
     State m_state = State::Unavailable;
     std::string m_problem;
 };

@@ -6,7 +6,7 @@
 
 #include "engine/net/Url.h"
 
-#include <emscripten/em_asm.h>
+#include <emscripten/em_js.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -58,19 +58,20 @@ void onProgress(emscripten_fetch_t* f) {
     }
 }
 
+// The browser's request of the fetch `id` (emscripten's own table), aborted.
+EM_JS(void, abortBrowserRequest, (unsigned id), {
+    var xhr = Fetch.xhrs[id - 1];
+    if (xhr)
+        xhr.abort();
+});
+
 /// Closes a fetch. One still in flight is aborted in the browser first: emscripten_fetch_close
 /// alone frees the fetch and leaves the browser's request running, whose reply later writes
 /// into the freed fetch and calls back with its freed user data.
 void closeFetch(emscripten_fetch_t* f) {
     constexpr unsigned short kDone = 4;
     if (f->readyState != kDone)
-        EM_ASM(
-            {
-                var xhr = Fetch.xhrs[$0 - 1];
-                if (xhr)
-                    xhr.abort();
-            },
-            f->id);
+        abortBrowserRequest(f->id);
     emscripten_fetch_close(f);
 }
 
