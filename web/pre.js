@@ -101,6 +101,7 @@ Module.tarveloFinish = (status) => {
 // the sound. SDL makes the context when the game opens its audio device.
 const audioContext = () => (Module.SDL2 ? Module.SDL2.audioContext : undefined);
 const resumeAudio = () => {
+  tarvelo.touched = true;
   const context = audioContext();
   if (context && context.state !== 'running' && document.visibilityState === 'visible') {
     context.resume().catch(() => {}); // refused without an activation: the next input tries again
@@ -108,6 +109,20 @@ const resumeAudio = () => {
 };
 for (const type of ['touchend', 'pointerup', 'click', 'keydown', 'mousedown']) {
   addEventListener(type, resumeAudio, { capture: true, passive: true });
+}
+
+// Offline starts (web/sw.js keeps the build's files). A new build found at this start takes
+// over while the player has not touched the game yet: the page loads again as that build.
+// Later it waits for the next start. Service workers need https or this machine's address.
+if ('serviceWorker' in navigator && window.isSecureContext) {
+  const updating = navigator.serviceWorker.controller !== null;
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (updating && !tarvelo.touched) {
+      Module.tarveloFiles.whenIdle().then(() => location.reload());
+    }
+  });
+  navigator.serviceWorker.register('sw.js').catch((e) =>
+    Module.printErr('[warning] Offline: the service worker could not be registered: ' + e.message));
 }
 
 // Leaving the page (another app, the home screen, another tab) is leaving the game: its focus

@@ -4,13 +4,13 @@
 // a reload and after a browser restart on the same profile. Screenshots and figures go to
 // the page's folder (test-screenshots/, figures.txt).
 //   node tests/web/browser-test.mjs PAGE_FOLDER
-import puppeteer from 'puppeteer-core';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
 import { serve } from '../../web/serve.mjs';
+import { check, expect, launch, openPage as openUrl, phone, quietly, settingsOf, sleep, summary } from './harness.mjs';
+import { offlineChecks } from './offline-checks.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const pageDir = process.argv[2];
@@ -21,44 +21,7 @@ if (!pageDir) {
 const shots = join(pageDir, 'test-screenshots');
 mkdirSync(shots, { recursive: true });
 const profile = mkdtempSync(join(tmpdir(), 'tarvelo-web-profile-'));
-const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-// Chromium's default policies (autoplay included); its sandbox cannot start as root.
-const chromiumArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-if (process.getuid && process.getuid() === 0) chromiumArgs.push('--no-sandbox');
 const figures = [];
-let passed = 0;
-let failed = 0;
-// Errors thrown in a page (an uncaught exception, a trap in the game) or a page that crashed:
-// each fails the check it happened in.
-let pageErrors = [];
-
-function launch() {
-  return puppeteer.launch({
-    executablePath: process.env.TARVELO_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    userDataDir: profile,
-    args: chromiumArgs,
-  });
-}
-
-async function check(name, body) {
-  pageErrors = [];
-  try {
-    await body();
-    expect(pageErrors.length === 0, `page error: ${pageErrors.join(' | ')}`);
-    passed++;
-    console.log(`ok: ${name}`);
-  } catch (e) {
-    failed++;
-    console.log(`FAILED: ${name}: ${e.message}`);
-  }
-}
-
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // A touch where the script's tap-object would tap (a widget's centre, or where the camera
 // sees the object), mapped through the letterbox from the 1080 x 1920 reference screen.
@@ -79,14 +42,7 @@ async function frameCost(page, ms) {
   return { mean: frames.reduce((a, b) => a + b, 0) / Math.max(1, frames.length), n: frames.length };
 }
 
-async function openPage(browser, query = '') {
-  const page = await browser.newPage(); // a browser or a context of its own
-  await page.setViewport(phone);
-  page.on('pageerror', (e) => pageErrors.push(e.message));
-  page.on('error', (e) => pageErrors.push(`crashed: ${e.message}`));
-  await page.goto(`${base}/${query}`);
-  return page;
-}
+const openPage = (browser, query = '') => openUrl(browser, `${base}/${query}`);
 
 // Runs a script in the page and returns its output once the page reports the exit status
 // (which it does after the data folder is written back).
@@ -98,30 +54,9 @@ async function runScript(browser, script, extra = '') {
   return { page, ...result };
 }
 
-function settingsOf(lines) {
-  return Object.fromEntries(lines.filter((l) => l.includes('=')).map((l) => {
-    const i = l.indexOf('=');
-    return [l.slice(0, i), l.slice(i + 1)];
-  }));
-}
-
 async function saveFromPage(page, name, as) {
   const bytes = await page.evaluate((n) => Array.from(tarvelo.readFile(n)), name);
   writeFileSync(join(shots, as), Buffer.from(bytes));
-}
-
-function pageWeight() {
-  let raw = 0;
-  let gz = 0;
-  const parts = [];
-  for (const f of readdirSync(pageDir).filter((f) => f.startsWith('tarvelo.')).sort()) {
-    const body = readFileSync(join(pageDir, f));
-    const zipped = gzipSync(body, { level: 9 }).length;
-    raw += statSync(join(pageDir, f)).size;
-    gz += zipped;
-    parts.push(`${f} ${(body.length / 1e6).toFixed(2)} MB (gzip ${(zipped / 1e6).toFixed(2)} MB)`);
-  }
-  figures.push(`page weight: ${(raw / 1e6).toFixed(2)} MB, gzip ${(gz / 1e6).toFixed(2)} MB: ${parts.join(', ')}`);
 }
 
 // The region lookup's two services, played by this server: the address echo answers
@@ -158,7 +93,7 @@ const routes = {
 };
 const server = await serve({ root: pageDir, mounts: { '/scripts/': join(here, 'scripts') }, routes });
 const base = `http://127.0.0.1:${server.address().port}`;
-let browser = await launch();
+let browser = await launch(profile);
 let coins = null;
 
 const waitForMenu = (page) => page.waitForFunction(
@@ -190,27 +125,6 @@ await check('the menu appears on the canvas, letterboxed and sharp, and takes to
 });
 
 
-// Reads from the page without the user activation that puppeteer's own evaluate lends each
-// call, which would let the page start its sound before any touch: `read(expression)`, and
-// `until(expression, ms)` polls until it is true.
-async function quietly(page) {
-  const cdp = await page.createCDPSession();
-  const read = async (expression) => {
-    const r = await cdp.send('Runtime.evaluate',
-      { expression, returnByValue: true, awaitPromise: true, userGesture: false });
-    if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
-    return r.result.value;
-  };
-  const until = async (expression, ms) => {
-    const deadline = Date.now() + ms;
-    while (!(await read(expression))) {
-      if (Date.now() > deadline) return false;
-      await sleep(100);
-    }
-    return true;
-  };
-  return { read, until };
-}
 const audioState = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'";
 
 // What the game's audio output gives over `ms`: the blocks the browser pulled from it and
@@ -344,7 +258,7 @@ await check('the progress is there after a reload', () => expectProgress('reload
 
 await check('the progress is there after the browser restarts on its profile', async () => {
   await browser.close();
-  browser = await launch();
+  browser = await launch(profile);
   await expectProgress('restart');
 });
 
@@ -395,7 +309,7 @@ await check('web requests go through the browser: replies are read, the body cap
   await fresh.close();
 });
 
-pageWeight();
+await offlineChecks({ browser, pageDir, shots, figures });
 await browser.close();
 server.closeAllConnections();
 server.close();
@@ -403,5 +317,4 @@ rmSync(profile, { recursive: true, force: true });
 writeFileSync(join(pageDir, 'figures.txt'), figures.join('\n') + '\n');
 for (const f of figures) console.log(`figure: ${f}`);
 console.log(`screenshots: ${shots}`);
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+process.exit(summary());
