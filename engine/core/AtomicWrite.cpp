@@ -1,5 +1,7 @@
 #include "engine/core/AtomicWrite.h"
 
+#include "engine/core/BoundedRead.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,19 +19,11 @@ AtomicWrite failed(const char* step, int error) {
     return {*step ? why + " (at the " + step + ")" : why};
 }
 
-std::string kindOf(mode_t mode) {
-    return S_ISDIR(mode)                    ? "is a folder"
-           : S_ISFIFO(mode)                 ? "is a named pipe"
-           : S_ISCHR(mode) || S_ISBLK(mode) ? "is a device"
-           : S_ISSOCK(mode)                 ? "is a socket"
-                                            : "is a special file";
-}
-
 /// Why `path` may not be written: something other than a regular file is there.
 AtomicWrite refuseSpecial(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return {kindOf(st.st_mode) + ", not a regular file"};
+        return {specialFileKind(st.st_mode) + ", not a regular file"};
     return {};
 }
 
@@ -44,8 +38,8 @@ int openRegular(const std::filesystem::path& path, int flags, AtomicWrite& resul
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        result = {"cannot be written: " + path.filename().string() + " " + kindOf(st.st_mode) +
-                  ", not a regular file"};
+        result = {"cannot be written: " + path.filename().string() + " " +
+                  specialFileKind(st.st_mode) + ", not a regular file"};
         ::close(fd);
         return -1;
     }

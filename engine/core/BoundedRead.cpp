@@ -21,12 +21,7 @@ BoundedRead failure(BoundedRead::Status status, std::string problem) {
 }
 
 BoundedRead notRegular(mode_t mode) {
-    const char* what = S_ISDIR(mode)                    ? "is a folder"
-                       : S_ISFIFO(mode)                 ? "is a named pipe"
-                       : S_ISCHR(mode) || S_ISBLK(mode) ? "is a device"
-                       : S_ISSOCK(mode)                 ? "is a socket"
-                                                        : "is a special file";
-    return failure(BoundedRead::Status::NotRegular, std::string(what) + ", not a regular file");
+    return failure(BoundedRead::Status::NotRegular, specialFileKind(mode) + ", not a regular file");
 }
 
 BoundedRead tooLarge(size_t maxBytes) {
@@ -69,6 +64,14 @@ BoundedRead readOpen(int fd, size_t maxBytes) {
 }
 
 } // namespace
+
+std::string specialFileKind(unsigned mode) {
+    return S_ISDIR(mode)                    ? "is a folder"
+           : S_ISFIFO(mode)                 ? "is a named pipe"
+           : S_ISCHR(mode) || S_ISBLK(mode) ? "is a device"
+           : S_ISSOCK(mode)                 ? "is a socket"
+                                            : "is a special file";
+}
 
 BoundedRead readBoundedFile(const std::filesystem::path& path, size_t maxBytes) {
     struct stat st {};

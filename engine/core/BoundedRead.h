@@ -20,6 +20,10 @@ struct BoundedRead {
     explicit operator bool() const { return status == Status::Ok; }
 };
 
+/// What a file of this mode (st_mode) is when it is not a regular file, in words to follow
+/// its name ("is a named pipe"); readers and writers say it alike.
+std::string specialFileKind(unsigned mode);
+
 /// Reads a regular file of at most `maxBytes`. Anything else (no file, a folder, a pipe, a
 /// device, a larger file, a read error) gives no bytes and the reason; it never blocks
 /// and never reads more than `maxBytes` + 1 bytes.

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -184,13 +185,21 @@ Outcome killAcrossWins(int kills, bool split) {
 
 } // namespace
 
+/// The series' figures, for the record of a soak run.
+void report(const char* writer, const Outcome& o) {
+    std::printf("WinKill (%s): %d kills: %d both stored, %d neither, %d half or wrong\n", writer,
+                o.kills, o.both, o.neither, o.bad);
+}
+
 TEST(WinKill, AKillAnywhereInTheWinLeavesBothOrNeither) {
     const Outcome o = killAcrossWins(killsFromEnv(12), false);
+    report("one outcome", o);
     EXPECT_EQ(o.bad, 0) << o.firstBad;
     EXPECT_GT(o.both, 0) << "no kill came after the win was stored";
 }
 
 TEST(WinKill, TheSplitWriterFailsTheSameCheck) {
     const Outcome o = killAcrossWins(killsFromEnv(12), true);
+    report("split writer", o);
     EXPECT_GT(o.bad, 0) << "no half state in " << o.kills << " kills: the check sees nothing";
 }
