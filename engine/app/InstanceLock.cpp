@@ -14,8 +14,6 @@ namespace engine {
 // A page holds one game; the browser keeps the tabs of one origin apart from this engine.
 InstanceLock::InstanceLock(const std::filesystem::path&) : m_state(State::Held) {}
 
-InstanceLock::~InstanceLock() = default;
-
 #else
 
 InstanceLock::InstanceLock(const std::filesystem::path& dataDir) {
@@ -39,11 +37,11 @@ InstanceLock::InstanceLock(const std::filesystem::path& dataDir) {
         m_problem = std::strerror(errno);
 }
 
+#endif
+
 InstanceLock::~InstanceLock() {
     if (m_fd >= 0)
         ::close(m_fd);
 }
-
-#endif
 
 } // namespace engine
