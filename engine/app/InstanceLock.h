@@ -30,7 +30,7 @@ public:
     const std::string& problem() const { return m_problem; }
 
 private:
-    [[maybe_unused]] int m_fd = -1; // the browser back end has no file
+    int m_fd = -1; ///< the lock file; none in the browser
     State m_state = State::Unavailable;
     std::string m_problem;
 };
