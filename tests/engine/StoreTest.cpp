@@ -1,5 +1,6 @@
 #include "engine/store/Store.h"
 #include "engine/core/Log.h"
+#include "support/KillHarness.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -94,11 +95,6 @@ void acknowledgeThenWrite(const fs::path& file, int ackFd) {
     }
 }
 
-int killsFromEnv(int everyday) {
-    const char* env = std::getenv("TARVELO_STORE_KILLS");
-    return env ? std::max(1, std::atoi(env)) : everyday;
-}
-
 /// The first error line of a log, or empty.
 std::string firstError(const Log& log) {
     for (auto& l : log.lines())
@@ -152,41 +148,25 @@ KillRun killRepeatedly(const fs::path& file, Writer writer, int kills, std::mt19
             acked = 0;
         }
         const bool existed = fs::exists(file);
-        int fds[2];
-        if (pipe(fds) != 0) {
-            fail("pipe");
+        enginetest::KilledChild child([&](int fd) { writer(file, fd); });
+        if (!child.started()) {
+            fail("pipe or fork");
             break;
         }
-        const pid_t pid = fork();
-        if (pid < 0) {
-            close(fds[0]);
-            close(fds[1]);
-            fail("fork");
-            break;
-        }
-        if (pid == 0) {
-            close(fds[0]);
-            writer(file, fds[1]);
-            _exit(0);
-        }
-        close(fds[1]);
         const int before = acked;
         int acksNow = 0;
         // Fresh children and every fourth other one may be caught opening or creating the
         // file; the rest are killed among their writes, after the first one.
-        if (int v; !fresh && k % 4 != 3 && read(fds[0], &v, sizeof v) == sizeof v) {
+        if (int v; !fresh && k % 4 != 3 && child.read(v)) {
             acked = std::max(acked, v);
             ++acksNow;
         }
         usleep(useconds_t(delayUs(rng)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        for (int v; read(fds[0], &v, sizeof v) == sizeof v; ++acksNow)
+        const int status = child.kill();
+        for (int v; child.read(v); ++acksNow)
             acked = std::max(acked, v);
-        close(fds[0]);
         run.acks += acksNow;
-        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+        if (!enginetest::KilledChild::killed(status))
             fail("the child ended by itself, status " + std::to_string(status));
         else if (!existed && acksNow == 0) {
             // Killed while creating the file: there may be no file yet, or one the next
@@ -377,20 +357,16 @@ TEST_F(StoreTest, InUseFileIsNotMistakenForCorrupt) {
 // A child writes and acknowledges increasing values; the parent kills it at random moments
 // and checks that the game's next start finds every acknowledged write in a sound file.
 TEST_F(StoreTest, NoAcknowledgedWriteIsLostToSigkill) {
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    const int kills = killsFromEnv(40);
-    KillRun run = killRepeatedly(file(), writeThenAcknowledge, kills, rng);
+    enginetest::KillSeed seed;
+    KillRun run =
+        killRepeatedly(file(), writeThenAcknowledge, enginetest::killsFromEnv(40), seed.rng);
     EXPECT_EQ(run.fault, "") << run.acks << " writes acknowledged, " << run.creationKills
                              << " kills while creating the file";
 }
 
 // The negative control: the same check, against a writer that acknowledges too early.
 TEST_F(StoreTest, TheSigkillCheckCatchesAWriterThatAcknowledgesEarly) {
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    KillRun run = killRepeatedly(file(), acknowledgeThenWrite, 20, rng);
+    enginetest::KillSeed seed;
+    KillRun run = killRepeatedly(file(), acknowledgeThenWrite, 20, seed.rng);
     EXPECT_THAT(run.fault, testing::HasSubstr("acknowledged value"));
 }

@@ -1,6 +1,7 @@
 // Every small file the game writes, on a disk that fills up (writes fail with ENOSPC, through
 // libfiu): each writer says so in one line and the file it wrote before is still whole.
 #include "../engine/support/TempDir.h"
+#include "support/Children.h"
 #include "support/FaultProcess.h"
 
 #include "engine/audio/ClipFiles.h"
@@ -40,11 +41,10 @@ std::map<std::string, std::string> filesUnder(const fs::path& dir) {
 } // namespace
 
 // The writers, run by the test below in a process of its own with libfiu's wrappers
-// preloaded; on its own it has nothing to do.
-TEST(SmallFilesFullDisk, Writer) {
+// preloaded.
+void hardentest::smallFilesWriter() {
     const char* env = std::getenv(kChildDir);
-    if (!env)
-        GTEST_SKIP() << "the writers run only under the full-disk test";
+    ASSERT_TRUE(env) << "started without " << kChildDir;
     const fs::path dir = env;
     engine::Log log;
     log.setEcho(false);
@@ -97,9 +97,9 @@ TEST(SmallFilesFullDisk, EachWriterKeepsItsEarlierFileAndSaysSo) {
     if (const std::string why = hardentest::fiuMissing(); !why.empty())
         GTEST_SKIP() << why;
     enginetest::TempDir dir;
-    const bool passed = hardentest::runThisProgram(
-        "SmallFilesFullDisk.Writer", {std::string(kChildDir) + "=" + dir.path().string()}, true,
-        dir / "writer.txt");
+    const bool passed = hardentest::runChild("SmallFilesWriter",
+                                             {std::string(kChildDir) + "=" + dir.path().string()},
+                                             true, dir / "writer.txt");
     EXPECT_TRUE(passed) << readFile(dir / "writer.txt");
     EXPECT_NE(readFile(dir / "writer.txt").find("[  PASSED  ] 1 test"), std::string::npos)
         << "the writers did not run";

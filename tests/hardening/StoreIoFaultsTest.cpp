@@ -1,6 +1,8 @@
 // I/O errors injected with libfiu under the settings store: every write that fails says so
 // and is logged, the writer goes on, and the file holds every write that did not fail.
 #include "../engine/support/TempDir.h"
+#include "support/Children.h"
+#include "support/FaultProcess.h"
 
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
@@ -34,11 +36,10 @@ std::string readFile(const fs::path& p) {
 } // namespace
 
 // The writer, run by the test below in a process of its own with libfiu's POSIX wrappers
-// preloaded; on its own it has nothing to do.
-TEST(StoreIoFaults, Writer) {
+// preloaded.
+void hardentest::storeIoWriter() {
     const char* dir = std::getenv(kChildDir);
-    if (!dir)
-        GTEST_SKIP() << "the writer runs only under the fault-injection test";
+    ASSERT_TRUE(dir) << "started without " << kChildDir;
     engine::Log log;
     log.setEcho(false);
     auto store = engine::Store::open(fs::path(dir) / "settings.sqlite", log);
@@ -78,19 +79,13 @@ TEST(StoreIoFaults, Writer) {
 }
 
 TEST(StoreIoFaults, FailedWritesAreLoggedAndTheFileKeepsTheRest) {
-    const char* preload = "/usr/lib/fiu/fiu_posix_preload.so";
-    if (!fs::exists(preload))
-        GTEST_SKIP() << "libfiu's POSIX wrappers are missing (Debian packages fiu-utils, "
-                        "libfiu-dev)";
+    if (const std::string missing = hardentest::fiuMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
     enginetest::TempDir dir;
-    // The sanitizer runtime need not come first in the library list for this run.
-    const std::string command =
-        std::string(kChildDir) + "='" + dir.path().string() + "' LD_PRELOAD=" + preload +
-        " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 '/proc/" + std::to_string(getpid()) +
-        "/exe' --gtest_filter=StoreIoFaults.Writer >'" + (dir / "writer.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer crashed or failed:\n"
-                                                               << readFile(dir / "writer.txt");
+    const bool passed =
+        hardentest::runChild("StoreIoWriter", {std::string(kChildDir) + "=" + dir.path().string()},
+                             true, dir / "writer.txt");
+    ASSERT_TRUE(passed) << "the writer crashed or failed:\n" << readFile(dir / "writer.txt");
 
     auto result = nlohmann::json::parse(readFile(dir / "result.json"));
     const int failures = result["failures"];
@@ -118,6 +113,10 @@ TEST(StoreIoFaults, FailedWritesAreLoggedAndTheFileKeepsTheRest) {
 }
 
 #else
+
+void hardentest::storeIoWriter() {
+    GTEST_FAIL() << "built without libfiu";
+}
 
 TEST(StoreIoFaults, FailedWritesAreLoggedAndTheFileKeepsTheRest) {
     GTEST_SKIP() << "built without libfiu (Debian packages fiu-utils, libfiu-dev)";

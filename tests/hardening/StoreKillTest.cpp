@@ -1,5 +1,6 @@
 // Progress (level number and coins) written by the level screen's win sequence survives
 // SIGKILL at any moment; a naive in-place writer, held to the same check, does not.
+#include "../engine/support/KillHarness.h"
 #include "../engine/support/TempDir.h"
 
 #include "content/LevelScene.h"
@@ -37,12 +38,6 @@ struct Progress {
     bool operator==(const Progress&) const = default;
 };
 
-/// Kills from the environment (the soak strength), else the everyday count.
-int killsFromEnv(int everyday) {
-    const char* env = std::getenv("TARVELO_HARDEN_KILLS");
-    return env ? std::max(1, std::atoi(env)) : everyday;
-}
-
 struct KillReport {
     int lost = 0;      // kills after which acknowledged progress was missing
     int acks = 0;      // acknowledgements seen over all kills
@@ -54,50 +49,33 @@ struct KillReport {
 /// last acknowledged Progress. Progress only grows, so less than acknowledged is a loss.
 KillReport killRepeatedly(int kills, const std::function<void(int ackFd)>& child,
                           const std::function<Progress()>& readBack) {
-    const unsigned seed = std::random_device{}();
-    std::mt19937 rng(seed);
+    enginetest::KillSeed seed;
     std::uniform_int_distribution<int> delayUs(0, 20000);
     KillReport report;
     Progress acked = readBack();
     for (int k = 0; k < kills; ++k) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            ADD_FAILURE() << "pipe";
+        enginetest::KilledChild process(child);
+        if (!process.started()) {
+            ADD_FAILURE() << "pipe or fork";
             break;
         }
-        const pid_t pid = fork();
-        if (pid < 0) {
-            ADD_FAILURE() << "fork";
-            close(fds[0]);
-            close(fds[1]);
-            break; // and never kill(-1)
-        }
-        if (pid == 0) {
-            close(fds[0]);
-            child(fds[1]);
-            _exit(0);
-        }
-        close(fds[1]);
         // Most kills come once the child has saved something; some land in its start-up.
-        if (rng() % 5 != 0) {
-            Progress p;
-            if (read(fds[0], &p, sizeof p) == sizeof p) {
+        if (seed.rng() % 5 != 0) {
+            if (Progress p; process.read(p)) {
                 acked = p;
                 ++report.acks;
             }
         }
-        usleep(useconds_t(delayUs(rng)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status)) << "the child ended by itself, status " << status;
-        for (Progress p; read(fds[0], &p, sizeof p) == sizeof p; ++report.acks)
+        usleep(useconds_t(delayUs(seed.rng)));
+        const int status = process.kill();
+        EXPECT_TRUE(enginetest::KilledChild::killed(status))
+            << "the child ended by itself, status " << status;
+        for (Progress p; process.read(p); ++report.acks)
             acked = p;
-        close(fds[0]);
         Progress found = readBack();
         if (found.level < acked.level || found.coins < acked.coins) {
             if (!report.lost++)
-                report.first = "kill " + std::to_string(k) + " (seed " + std::to_string(seed) +
+                report.first = "kill " + std::to_string(k) + " (" + seed.replay() +
                                "): acknowledged level " + std::to_string(acked.level) + ", coins " +
                                std::to_string(acked.coins) + "; found level " +
                                std::to_string(found.level) + ", coins " +
@@ -179,7 +157,7 @@ TEST(StoreKill, WinPathProgressSurvivesEveryKill) {
     const fs::path file = dir / "settings.sqlite";
     std::string corrupt;
     auto report = killRepeatedly(
-        killsFromEnv(25), [&](int fd) { playWins(file, fd); },
+        enginetest::killsFromEnv(25), [&](int fd) { playWins(file, fd); },
         [&] {
             engine::Log log;
             log.setEcho(false);
@@ -200,6 +178,7 @@ TEST(StoreKill, AnInPlaceWriterFailsTheSameCheck) {
     enginetest::TempDir dir;
     const fs::path file = dir / "progress.txt";
     auto report = killRepeatedly(
-        killsFromEnv(25), [&](int fd) { writeInPlace(file, fd); }, [&] { return readFlat(file); });
+        enginetest::killsFromEnv(25), [&](int fd) { writeInPlace(file, fd); },
+        [&] { return readFlat(file); });
     EXPECT_GT(report.lost, 0) << "the check saw no loss in " << report.acks << " writes";
 }

@@ -2,6 +2,7 @@
 // or file system) is not corrupt: it stays where it is, the player's progress still shows,
 // writes are kept for the run, one line names the cause, and the next start finds it all.
 #include "../engine/support/TempDir.h"
+#include "support/Children.h"
 #include "support/FaultProcess.h"
 
 #include "engine/core/Log.h"
@@ -61,8 +62,8 @@ void startWith(const Case& c) {
     const std::string before = readFile(file);
     c.spoil(data);
 
-    const bool started = hardentest::runThisProgram(
-        "StoreOpenFaults.Start",
+    const bool started = hardentest::runChild(
+        "StoreOpenStart",
         {std::string(kChildDir) + "=" + data.string(), std::string(kChildFault) + "=" + c.fault},
         !c.fault.empty(), dir / "start.txt");
     c.mend(data);
@@ -123,11 +124,10 @@ struct TmpfsMount {
 
 } // namespace
 
-// The started process, run by the tests below; on its own it has nothing to do.
-TEST(StoreOpenFaults, Start) {
+// The started process, run by the tests below.
+void hardentest::storeOpenStart() {
     const char* dir = std::getenv(kChildDir);
-    if (!dir)
-        GTEST_SKIP() << "runs only as the process the fault tests start";
+    ASSERT_TRUE(dir) << "started without " << kChildDir;
     ASSERT_TRUE(geteuid() != 0 || hardentest::dropFileOverrides());
     engine::Log log;
     log.setEcho(false);

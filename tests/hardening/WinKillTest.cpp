@@ -2,6 +2,7 @@
 // level advance and its coins both stored or neither. The same check, held to the writer
 // the game had before (the level at the win, the coins when the flying coin lands), sees
 // half states, which shows it can.
+#include "../engine/support/KillHarness.h"
 #include "../engine/support/TempDir.h"
 #include "support/LevelOneWin.h"
 
@@ -27,11 +28,6 @@ namespace {
 // The coins of one win: 200 to 1000 for the time left, plus a bonus of 60 to 99.
 constexpr int kLeastWin = 260, kMostWin = 1099;
 
-int killsFromEnv(int everyday) {
-    const char* env = std::getenv("TARVELO_HARDEN_KILLS");
-    return env ? std::max(1, std::atoi(env)) : everyday;
-}
-
 /// Messages from the player to the test, over a pipe.
 enum class Event : int { LastTap, WinPanel };
 
@@ -41,9 +37,9 @@ void send(int fd, Event e, Progress p = {}) {
         _exit(3);
 }
 
-bool receive(int fd, Event& e, Progress& p) {
+bool receive(enginetest::KilledChild& child, Event& e, Progress& p) {
     int msg[3];
-    if (read(fd, msg, sizeof msg) != sizeof msg)
+    if (!child.read(msg))
         return false;
     e = Event(msg[0]);
     p = {msg[1], msg[2]};
@@ -101,8 +97,7 @@ struct Outcome {
 };
 
 Outcome killAcrossWins(int kills, bool split) {
-    const unsigned seed = std::random_device{}();
-    std::mt19937 rng(seed);
+    enginetest::KillSeed seed;
     Outcome out;
     // The first run is not killed: it measures how long a win takes here.
     double window = 0;
@@ -117,46 +112,28 @@ Outcome killAcrossWins(int kills, bool split) {
             store->setInt("LevelNumber", k % 3 == 2 ? 30 : 0);
             store->setInt("coin", 200);
         }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            ADD_FAILURE() << "pipe";
+        enginetest::KilledChild child([&](int fd) { playOneWin(file, fd, split); });
+        if (!child.started()) {
+            ADD_FAILURE() << "pipe or fork";
             return out;
         }
-        const pid_t pid = fork();
-        if (pid < 0) {
-            // Never reach kill() with -1: that signals every process we may signal.
-            ADD_FAILURE() << "fork";
-            close(fds[0]);
-            close(fds[1]);
-            return out;
-        }
-        if (pid == 0) {
-            close(fds[0]);
-            playOneWin(file, fds[1], split);
-        }
-        close(fds[1]);
         Event e;
         Progress before;
-        if (!receive(fds[0], e, before) || e != Event::LastTap) {
+        if (!receive(child, e, before) || e != Event::LastTap) {
             ADD_FAILURE() << "the player never reached the last tap";
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            close(fds[0]);
-            return out;
+            return out; // the child goes with its object
         }
         const auto tapped = std::chrono::steady_clock::now();
         if (k > 0) {
             // Kill k lands at a random moment of the k-th of `kills` equal slices of the
             // window, so the kills spread over the whole win however few they are.
             std::uniform_real_distribution<double> at(0, 1);
-            usleep(useconds_t((k - 1 + at(rng)) / kills * window * 1e6));
-            kill(pid, SIGKILL);
+            usleep(useconds_t((k - 1 + at(seed.rng)) / kills * window * 1e6));
+            child.kill();
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const int status = child.wait();
         Progress ignored;
-        const bool finished = receive(fds[0], e, ignored);
-        close(fds[0]);
+        const bool finished = receive(child, e, ignored);
         if (k == 0) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
                 << "the level was not won, status " << status;
@@ -175,10 +152,10 @@ Outcome killAcrossWins(int kills, bool split) {
         else if (found.level == before.level + 1 && gained >= kLeastWin && gained <= kMostWin)
             ++out.both;
         else if (!out.bad++)
-            out.firstBad = "kill " + std::to_string(k) + " (seed " + std::to_string(seed) +
-                           "): level " + std::to_string(before.level) + " -> " +
-                           std::to_string(found.level) + ", coins " + std::to_string(before.coins) +
-                           " -> " + std::to_string(found.coins);
+            out.firstBad = "kill " + std::to_string(k) + " (" + seed.replay() + "): level " +
+                           std::to_string(before.level) + " -> " + std::to_string(found.level) +
+                           ", coins " + std::to_string(before.coins) + " -> " +
+                           std::to_string(found.coins);
     }
     return out;
 }
@@ -192,14 +169,14 @@ void report(const char* writer, const Outcome& o) {
 }
 
 TEST(WinKill, AKillAnywhereInTheWinLeavesBothOrNeither) {
-    const Outcome o = killAcrossWins(killsFromEnv(12), false);
+    const Outcome o = killAcrossWins(enginetest::killsFromEnv(12), false);
     report("one outcome", o);
     EXPECT_EQ(o.bad, 0) << o.firstBad;
     EXPECT_GT(o.both, 0) << "no kill came after the win was stored";
 }
 
 TEST(WinKill, TheSplitWriterFailsTheSameCheck) {
-    const Outcome o = killAcrossWins(killsFromEnv(12), true);
+    const Outcome o = killAcrossWins(enginetest::killsFromEnv(12), true);
     report("split writer", o);
     EXPECT_GT(o.bad, 0) << "no half state in " << o.kills << " kills: the check sees nothing";
 }

@@ -1,6 +1,7 @@
 // The broken-plank count lives only in the store: a level must still be won when no write
 // reaches the disk, on a read-only store or a full disk, with one line per key that fails.
 #include "../engine/support/TempDir.h"
+#include "support/Children.h"
 #include "support/FaultProcess.h"
 #include "support/LevelOneWin.h"
 
@@ -32,11 +33,10 @@ std::string readFile(const fs::path& p) {
 
 } // namespace
 
-// The player, run by the test below in a process of its own; on its own it does nothing.
-TEST(WinOnFailingStore, Play) {
+// The player, run by the test below in a process of its own.
+void hardentest::winOnFailingStorePlay() {
     const char* dir = std::getenv(kChildDir);
-    if (!dir)
-        GTEST_SKIP() << "runs only as the process the failing-store test starts";
+    ASSERT_TRUE(dir) << "started without " << kChildDir;
     ASSERT_TRUE(geteuid() != 0 || hardentest::dropFileOverrides());
     const std::string fault = std::getenv(kChildFault);
     hardentest::WinWatch watch;
@@ -79,8 +79,8 @@ TEST(WinOnFailingStore, TheLevelIsWonAndEachFailingKeyIsLoggedOnce) {
         }
         if (!c.fiu)
             ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-        const bool ran = hardentest::runThisProgram(
-            "WinOnFailingStore.Play",
+        const bool ran = hardentest::runChild(
+            "WinOnFailingStorePlay",
             {std::string(kChildDir) + "=" + data.string(), std::string(kChildFault) + "=" + c.name},
             c.fiu, dir / "play.txt");
         ::chmod(file.c_str(), 0644);

@@ -80,8 +80,8 @@ void stopFailing() {
 #endif
 }
 
-bool runThisProgram(const std::string& test, const std::vector<std::string>& env, bool fiu,
-                    const std::filesystem::path& output) {
+bool runChild(const std::string& name, const std::vector<std::string>& env, bool fiu,
+              const std::filesystem::path& output) {
     std::string command;
     for (const std::string& e : env) {
         const auto eq = e.find('=');
@@ -91,7 +91,7 @@ bool runThisProgram(const std::string& test, const std::vector<std::string>& env
         command += std::string("LD_PRELOAD=") + kFiuPreload + " ";
     // The sanitizer runtime need not come first in the library list for this run.
     command += "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 '/proc/" +
-               std::to_string(getpid()) + "/exe' --gtest_filter=" + test + " >'" + output.string() +
+               std::to_string(getpid()) + "/exe' --child " + name + " >'" + output.string() +
                "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -23,10 +23,10 @@ void failWithNoSpace(bool opens);
 /// Ends what failWithNoSpace began.
 void stopFailing();
 
-/// Runs this test program again with only `test` and the variables given (NAME=value),
-/// libfiu's wrappers preloaded when asked; its output goes to `output`. Returns whether it
-/// exited with status 0.
-bool runThisProgram(const std::string& test, const std::vector<std::string>& env, bool fiu,
-                    const std::filesystem::path& output);
+/// Runs this test program again as the child `name` (support/Children.h) with the variables
+/// given (NAME=value), libfiu's wrappers preloaded when asked; its output goes to `output`.
+/// Returns whether it exited with status 0.
+bool runChild(const std::string& name, const std::vector<std::string>& env, bool fiu,
+              const std::filesystem::path& output);
 
 } // namespace hardentest
