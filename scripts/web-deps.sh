@@ -7,7 +7,7 @@
 set -euo pipefail
 
 # Bump when a recipe below changes what lands in the prefix.
-recipe=4
+recipe=5
 sources=(libsdl2 bullet sqlite3 zlib libpng1.6 libjpeg-turbo freetype libsdl2-ttf libsdl2-image
     libsdl2-mixer nlohmann-json3)
 
@@ -104,11 +104,14 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix/include" "$prefix/lib"
 start=$SECONDS
 
+# Every library is built for size: the page's download is most of its start.
+small=(-DCMAKE_BUILD_TYPE=MinSizeRel "-DCMAKE_C_FLAGS_MINSIZEREL=-Oz -DNDEBUG"
+    "-DCMAKE_CXX_FLAGS_MINSIZEREL=-Oz -DNDEBUG")
 cmake_build() { # cmake_build NAME SOURCE_DIR [cmake args...] (configure, build, install)
     local name="$1" src="$2"
     shift 2
     say "$name"
-    emcmake cmake -S "$src" -B "$work/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    emcmake cmake -S "$src" -B "$work/build-$name" -G Ninja "${small[@]}" \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
         "$@" >"$work/$name.configure.log" 2>&1 || {
         say "configuring $name failed (see $work/$name.configure.log)"
@@ -134,10 +137,18 @@ unpack() { # unpack PACKAGE -> the folder its fetched source is unpacked in
 lib="$prefix/lib"
 inc="$prefix/include"
 
+# SDL2 on a chain of its own beside the others until its add-ons need them: most of its time
+# is its configure step, which runs one compiler check after another on one core.
+(
+    src="$(unpack libsdl2)"
+    cmake_build sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+) &
+sdl2_chain=$!
+
 # zlib: its own configure (Debian's source lacks files its CMake list names).
 src="$(unpack zlib)"
 say zlib
-(cd "$src" && emconfigure ./configure --static --prefix="$prefix" >"$work/zlib.configure.log" 2>&1 &&
+(cd "$src" && CFLAGS="-Oz" emconfigure ./configure --static --prefix="$prefix" >"$work/zlib.configure.log" 2>&1 &&
     emmake make -j "$jobs" install >"$work/zlib.build.log" 2>&1) || {
     say "building zlib failed (see $work/zlib.*.log)"
     exit 1
@@ -158,8 +169,42 @@ cmake_build freetype "$src" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISA
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DZLIB_LIBRARY="$lib/libz.a" \
     -DZLIB_INCLUDE_DIR="$inc"
 
-src="$(unpack libsdl2)"
-cmake_build sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+# Bullet: the three libraries the engine links, headers as Debian installs them.
+src="$(unpack bullet)"
+say bullet
+emcmake cmake -S "$src" -B "$work/build-bullet" -G Ninja "${small[@]}" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_EXTRAS=OFF \
+    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF \
+    -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=OFF >"$work/bullet.configure.log" 2>&1 &&
+    cmake --build "$work/build-bullet" -j "$jobs" --target BulletDynamics BulletCollision LinearMath \
+        >"$work/bullet.build.log" 2>&1 || {
+    say "building bullet failed (see $work/bullet.*.log)"
+    exit 1
+}
+find "$work/build-bullet" -name 'lib*.a' -exec cp {} "$lib/" \;
+mkdir -p "$inc/bullet" && (cd "$src/src" && find . -name '*.h' -exec cp --parents {} "$inc/bullet/" \;)
+
+# SQLite: the amalgamation is generated natively (tclsh), then compiled with emcc.
+src="$(unpack sqlite3)"
+say sqlite
+(cd "$src" && mkdir -p native && cd native && ../configure >"$work/sqlite.configure.log" 2>&1 &&
+    make sqlite3.c >"$work/sqlite.build.log" 2>&1) || {
+    say "generating the SQLite amalgamation failed (see $work/sqlite.*.log)"
+    exit 1
+}
+emcc -Oz -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_FOREIGN_KEYS=0 \
+    -c "$src/native/sqlite3.c" -o "$work/sqlite3.o" >>"$work/sqlite.build.log" 2>&1 &&
+    emar rcs "$lib/libsqlite3.a" "$work/sqlite3.o" || {
+    say "compiling SQLite failed (see $work/sqlite.build.log)"
+    exit 1
+}
+cp "$src/native/sqlite3.h" "$src/native/sqlite3ext.h" "$inc/" 2>/dev/null || cp "$src/native/sqlite3.h" "$inc/"
+
+# nlohmann-json: header only, the same release as the native build's.
+src="$(unpack nlohmann-json3)"
+cp -r "$src/single_include/nlohmann" "$inc/"
+
+wait "$sdl2_chain" || exit 1
 
 src="$(unpack libsdl2-ttf)"
 cmake_build sdl2_ttf "$src" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
@@ -182,41 +227,6 @@ cmake_build sdl2_mixer "$src" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -
     -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
     -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON \
     -DSDL2_DIR="$lib/cmake/SDL2"
-
-# Bullet: the three libraries the engine links, headers as Debian installs them.
-src="$(unpack bullet)"
-say bullet
-emcmake cmake -S "$src" -B "$work/build-bullet" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_SHARED_LIBS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_EXTRAS=OFF \
-    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF \
-    -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=OFF >"$work/bullet.configure.log" 2>&1 &&
-    cmake --build "$work/build-bullet" -j "$jobs" --target BulletDynamics BulletCollision LinearMath \
-        >"$work/bullet.build.log" 2>&1 || {
-    say "building bullet failed (see $work/bullet.*.log)"
-    exit 1
-}
-find "$work/build-bullet" -name 'lib*.a' -exec cp {} "$lib/" \;
-mkdir -p "$inc/bullet" && (cd "$src/src" && find . -name '*.h' -exec cp --parents {} "$inc/bullet/" \;)
-
-# SQLite: the amalgamation is generated natively (tclsh), then compiled with emcc.
-src="$(unpack sqlite3)"
-say sqlite
-(cd "$src" && mkdir -p native && cd native && ../configure >"$work/sqlite.configure.log" 2>&1 &&
-    make sqlite3.c >"$work/sqlite.build.log" 2>&1) || {
-    say "generating the SQLite amalgamation failed (see $work/sqlite.*.log)"
-    exit 1
-}
-emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_FOREIGN_KEYS=0 \
-    -c "$src/native/sqlite3.c" -o "$work/sqlite3.o" >>"$work/sqlite.build.log" 2>&1 &&
-    emar rcs "$lib/libsqlite3.a" "$work/sqlite3.o" || {
-    say "compiling SQLite failed (see $work/sqlite.build.log)"
-    exit 1
-}
-cp "$src/native/sqlite3.h" "$src/native/sqlite3ext.h" "$inc/" 2>/dev/null || cp "$src/native/sqlite3.h" "$inc/"
-
-# nlohmann-json: header only, the same release as the native build's.
-src="$(unpack nlohmann-json3)"
-cp -r "$src/single_include/nlohmann" "$inc/"
 
 printf '%s' "$versions" >"$prefix/versions.txt"
 echo "$emver" >>"$prefix/versions.txt"
