@@ -11,6 +11,7 @@ recipe=5
 sources=(libsdl2 bullet sqlite3 zlib libpng1.6 libjpeg-turbo freetype libsdl2-ttf libsdl2-image
     libsdl2-mixer nlohmann-json3)
 
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cache="${TARVELO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarvelo}"
 jobs="${TARVELO_JOBS:-$(nproc)}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}" # emscripten's tools find Debian's acorn there
@@ -90,7 +91,13 @@ for s in "${sources[@]}"; do
     fi
     versions+="$s=$v"$'\n'
 done
-emver="$(emcc --version | head -n 1)"
+emver="$(emcc --version | sed -n 1p)" # sed reads it all: no broken pipe for emcc
+# SDL2's configure checks as this emscripten answers them, when they were taken from it.
+sdl2_checks="$here/web-sdl2-checks.cmake"
+sdl2_seed=()
+if [[ "$(sed -n 's/^# emcc //p' "$sdl2_checks")" == "$(emcc -dumpversion)" ]]; then
+    sdl2_seed=(-C "$sdl2_checks")
+fi
 key="$(printf 'recipe %s\n%s\n%s' "$recipe" "$emver" "$versions" | sha256sum | cut -c1-16)"
 prefix="$cache/web-deps-$key"
 if [[ -f "$prefix/complete" ]]; then
@@ -137,11 +144,13 @@ unpack() { # unpack PACKAGE -> the folder its fetched source is unpacked in
 lib="$prefix/lib"
 inc="$prefix/include"
 
-# SDL2 on a chain of its own beside the others until its add-ons need them: most of its time
-# is its configure step, which runs one compiler check after another on one core.
+# SDL2 on a chain of its own beside the others until its add-ons need them. Its configure
+# runs some 300 compiler checks one after another; with the answers of this emscripten
+# given (scripts/web-sdl2-checks.cmake) it skips them and takes seconds, not minutes.
 (
     src="$(unpack libsdl2)"
-    cmake_build sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+    cmake_build sdl2 "$src" "${sdl2_seed[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+        -DSDL_TESTS=OFF
 ) &
 sdl2_chain=$!
 
