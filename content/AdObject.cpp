@@ -36,53 +36,13 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::World;
 
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kInk{0.15f, 0.12f, 0.1f, 1};
-constexpr Color kPaper{0.98f, 0.95f, 0.88f, 1};
-constexpr Color kWood{0.55f, 0.36f, 0.2f, 1};
-
-GameObject& node(World& w, const std::string& name, GameObject* parent, Vec2 centre) {
-    auto& g = w.createObject(name, parent);
-    g.transform().setPosition({centre.x, centre.y, 0});
-    return g;
-}
-
-engine::Image& box(World& w, const std::string& name, GameObject* parent, Vec2 centre, Vec2 size,
-                   Color color) {
-    auto& image = node(w, name, parent, centre).add<engine::Image>();
-    image.size = size;
-    image.color = color;
-    image.rounded = true;
-    return image;
-}
-
-engine::Text& label(World& w, GameObject& parent, const std::string& text, Vec2 centre, Vec2 size,
-                    float fontSize, Color color = kInk) {
-    auto& t = node(w, "Text", &parent, centre).add<engine::Text>();
-    t.text = text;
-    t.size = size;
-    t.fontSize = fontSize;
-    t.color = color;
-    t.raycastTarget = false;
-    return t;
-}
-
-engine::Button& button(World& w, const std::string& name, GameObject& parent, Vec2 centre,
-                       Vec2 size, const std::string& text, std::function<void()> onClick = {}) {
-    auto& image = box(w, name, &parent, centre, size, kWood);
-    auto& b = image.gameObject().add<engine::Button>();
-    if (onClick)
-        b.addListener(std::move(onClick));
-    if (!text.empty())
-        label(w, image.gameObject(), text, centre, size, 44, kWhite);
-    return b;
-}
-
-GameObject& canvasObject(World& w, const std::string& name, GameObject* parent, int order) {
-    auto& g = w.createObject(name, parent);
-    g.add<engine::Canvas>().sortingOrder = order;
-    return g;
-}
+using kit::canvas;
+using kit::flat::box;
+using kit::flat::button;
+using kit::flat::label;
+using kit::flat::node;
+constexpr Color kWhite = kit::colour::white;
+constexpr Color kPaper = kit::colour::promoPaper;
 
 struct PanelLayout {
     const char* name;
@@ -107,7 +67,7 @@ GameObject& fullScreenWindow(World& w, GameObject& root) {
 // One in-house panel: its promo window holds the picture, the install button (PlayBtn),
 // for the full-screen kinds a second store button (OkBtn) and a close button on a card.
 CrossPromoController& panel(World& w, GameObject& parent, const PanelLayout& l) {
-    auto& root = canvasObject(w, l.name, &parent, l.order);
+    auto& root = canvas(w, l.name, &parent, l.order);
     auto& promo = root.add<CrossPromoController>();
     promo.inHouse = l.kind;
     promo.GAString = l.gaString;
@@ -223,7 +183,7 @@ public:
 };
 
 GameObject& screenRoot(World& w, const std::string& name, int order, const std::string& title) {
-    auto& root = canvasObject(w, name, nullptr, order);
+    auto& root = canvas(w, name, nullptr, order);
     box(w, "Backdrop", &root, {540, 960}, {1080, 1920}, kPaper).rounded = false;
     label(w, root, title, {540, 110}, {1000, 120}, 64);
     engine::Ref<GameObject> self(root);

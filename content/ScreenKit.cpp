@@ -144,6 +144,56 @@ engine::Button& button(engine::World& world, const std::string& name, engine::Ga
     return b;
 }
 
+engine::GameObject& canvas(engine::World& world, const std::string& name,
+                           engine::GameObject* parent, int order) {
+    engine::GameObject& g = world.createObject(name, parent);
+    g.add<engine::Canvas>().sortingOrder = order;
+    return g;
+}
+
+namespace flat {
+
+engine::GameObject& node(engine::World& world, const std::string& name, engine::GameObject* parent,
+                         engine::Vec2 at) {
+    engine::GameObject& g = world.createObject(name, parent);
+    g.transform().setPosition({at.x, at.y, 0});
+    return g;
+}
+
+engine::Image& box(engine::World& world, const std::string& name, engine::GameObject* parent,
+                   engine::Vec2 at, engine::Vec2 size, engine::Color colour) {
+    auto& image = node(world, name, parent, at).add<engine::Image>();
+    image.size = size;
+    image.color = colour;
+    image.rounded = true;
+    return image;
+}
+
+engine::Text& label(engine::World& world, engine::GameObject& parent, const std::string& text,
+                    engine::Vec2 at, engine::Vec2 size, float fontSize, engine::Color colour) {
+    auto& t = node(world, "Text", &parent, at).add<engine::Text>();
+    t.text = text;
+    t.size = size;
+    t.fontSize = fontSize;
+    t.color = colour;
+    t.raycastTarget = false;
+    return t;
+}
+
+engine::Button& button(engine::World& world, const std::string& name, engine::GameObject& parent,
+                       engine::Vec2 at, engine::Vec2 size, const std::string& text,
+                       std::function<void()> onClick) {
+    auto& image = box(world, name, &parent, at, size, colour::wood);
+    auto& b = image.gameObject().add<engine::Button>();
+    if (onClick)
+        b.addListener(std::move(onClick));
+    if (!text.empty())
+        label(world, image.gameObject(), text, at, size, 44, colour::white);
+    return b;
+}
+
+} // namespace flat
+
 engine::Slider& bar(engine::World& world, const std::string& name, engine::GameObject& parent,
                     engine::Vec2 at, engine::Vec2 size, engine::Color fill, bool handle) {
     engine::GameObject& g = node(world, name, &parent, at);

@@ -36,9 +36,12 @@ inline constexpr engine::Color teal{0.15f, 0.62f, 0.66f, 1};   // secondary acti
 inline constexpr engine::Color purple{0.55f, 0.36f, 0.78f, 1}; // rewarded videos
 inline constexpr engine::Color red{0.86f, 0.3f, 0.26f, 1};
 inline constexpr engine::Color gold{1, 0.8f, 0.16f, 1};
-inline constexpr engine::Color hud{0.1f, 0.16f, 0.24f, 0.82f};    // bars over the board
-inline constexpr engine::Color dim{0.03f, 0.05f, 0.1f, 0.68f};    // behind a panel
-inline constexpr engine::Color track{0.23f, 0.17f, 0.12f, 0.35f}; // empty part of a bar
+inline constexpr engine::Color hud{0.1f, 0.16f, 0.24f, 0.82f};     // bars over the board
+inline constexpr engine::Color dim{0.03f, 0.05f, 0.1f, 0.68f};     // behind a panel
+inline constexpr engine::Color track{0.23f, 0.17f, 0.12f, 0.35f};  // empty part of a bar
+inline constexpr engine::Color promoInk{0.15f, 0.12f, 0.1f, 1};    // text of the ad screens
+inline constexpr engine::Color promoPaper{0.98f, 0.95f, 0.88f, 1}; // their cards
+inline constexpr engine::Color wood{0.55f, 0.36f, 0.2f, 1};        // their buttons
 } // namespace colour
 
 /// The strips the banners take, kept clear of controls while a banner is shown: the top one
@@ -83,6 +86,29 @@ engine::Image& card(engine::World& world, const std::string& name, engine::GameO
 inline constexpr int kLoadingOrder = 800;
 /// The full-screen "Loading..." overlay, hidden, on a canvas of its own at kLoadingOrder.
 engine::GameObject& loadingOverlay(engine::World& world);
+
+/// An object with a Canvas of the given sorting order.
+engine::GameObject& canvas(engine::World& world, const std::string& name,
+                           engine::GameObject* parent, int order);
+
+/// The flat widgets of the ad screens (in-house panels, the ad test panel and its list),
+/// placed at canvas points whatever their parents' positions.
+namespace flat {
+/// An empty object at the canvas point `at`.
+engine::GameObject& node(engine::World& world, const std::string& name, engine::GameObject* parent,
+                         engine::Vec2 at);
+/// A rounded box that takes touches.
+engine::Image& box(engine::World& world, const std::string& name, engine::GameObject* parent,
+                   engine::Vec2 at, engine::Vec2 size, engine::Color colour);
+/// A plain text "Text" of the given size.
+engine::Text& label(engine::World& world, engine::GameObject& parent, const std::string& text,
+                    engine::Vec2 at, engine::Vec2 size, float fontSize,
+                    engine::Color colour = colour::promoInk);
+/// A wooden box that is a button, with its text on it when there is one.
+engine::Button& button(engine::World& world, const std::string& name, engine::GameObject& parent,
+                       engine::Vec2 at, engine::Vec2 size, const std::string& text,
+                       std::function<void()> onClick = {});
+} // namespace flat
 
 /// The scene's click sound on every press of the button.
 void clickSound(engine::Button& button, AudioManager& am);
