@@ -3,6 +3,7 @@
 // web-analytics collector.
 
 #include "app/App.h"
+#include "tests/engine/support/Scripts.h"
 #include "tests/engine/support/TempDir.h"
 #include "tools/devserver/DevServer.h"
 
@@ -17,7 +18,7 @@
 namespace {
 
 // The network fills nothing, so the pause button's interstitial ends in the in-house ad.
-const char* kSession = R"(
+const std::string kSession = R"(
 wait 12
 expect-scene MainMenu
 click RateBTN
@@ -27,12 +28,8 @@ wait 6
 expect-scene Controller_Screw
 click TutorialGotItBTN
 wait 0.5
-tap-object s1
-wait 0.3
-tap-object h3
-wait 0.5
-tap-object s2
-wait 12
+)" + enginetest::levelOneMoves() +
+                             R"(
 click NextBTN
 wait 6
 expect-scene Controller_Screw

@@ -1,5 +1,6 @@
 // A whole-game run with sentinel secrets: neither the SDK key nor the keystore password may
 // show up, raw, URL-escaped or in base64, in anything the run leaves behind or sends.
+#include "../engine/support/Scripts.h"
 #include "../engine/support/TempDir.h"
 
 #include "engine/net/Url.h"
@@ -77,7 +78,7 @@ std::string readFile(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-const char* kScript = R"(
+const std::string kScript = R"(
 wait 12
 expect-scene MainMenu
 click PlayBTN
@@ -85,12 +86,8 @@ wait 6
 expect-scene Controller_Screw
 click TutorialGotItBTN
 wait 0.5
-tap-object s1
-wait 0.3
-tap-object h3
-wait 0.5
-tap-object s2
-wait 10
+)" + enginetest::levelOneMoves() +
+                            R"(
 click HomeBTN
 wait 5
 expect-scene MainMenu

@@ -4,6 +4,7 @@
 // win.
 
 #include "support/ScreenWorld.h"
+#include "tests/engine/support/Scripts.h"
 
 #include "ads/IH_AdsManager.h"
 #include "content/AdObject.h"
@@ -35,8 +36,7 @@ constexpr BannerCase kBanners[] = {
     {"no banner", false, false}, {"top banner", true, false}, {"smart banner", false, true}};
 
 // Level 1's winning taps, as its hints teach them.
-constexpr const char* kLevel1Win = "tap-object s1\nwait 0.5\ntap-object h3\nwait 2.5\n"
-                                   "tap-object s2\nwait 0.5\ntap-object h1\nwait 16\n";
+const std::string kLevel1Win = enginetest::levelOneMoves();
 
 class PlayersEye : public screentest::ScreenWorld {
 protected:
