@@ -179,16 +179,24 @@ await check('sound starts at the first touch and follows the stored switch', asy
   let heard = await listen(page, 1000);
   expect(heard.blocks > 10 && heard.peak > 0.01, `the menu music: ${JSON.stringify(heard)}`);
 
-  // Leaving the page stops the sound; coming back starts it again without a touch.
+  // Leaving the page is leaving the game, though no frame runs while it is hidden: the sound
+  // stops and the reminder is scheduled; coming back starts the sound again without a touch
+  // and cancels the reminder.
+  const reminders = () => page.evaluate(() => {
+    const file = '/data/notifications-pending.json';
+    return FS.analyzePath(file).exists ? JSON.parse(FS.readFile(file, { encoding: 'utf8' })).length : 0;
+  });
   const other = await fresh.newPage();
   await other.bringToFront();
   await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: 5000 });
   await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', { timeout: 5000 })
     .catch(() => { throw new Error('hidden, the audio still runs'); });
+  expect(await reminders() === 1, `hidden: ${await reminders()} reminders pending`);
   await page.bringToFront();
   await other.close();
   await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 5000 })
     .catch(() => { throw new Error('shown again, the audio does not run'); });
+  expect(await reminders() === 0, `shown again: ${await reminders()} reminders pending`);
 
   const written = await touchSoundSwitch(page, 'SoundOffBTN', 'SoundOnBTN');
   figures.push(`a committed setting written back to IndexedDB after: ${written.toFixed(0)} ms (one frame and the write)`);
