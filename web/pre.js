@@ -41,9 +41,11 @@ Module.postMainLoop = () => {
   tarvelo.frameMs.push(performance.now() - frameStart);
   if (tarvelo.frameMs.length > 600) tarvelo.frameMs.splice(0, 300);
 };
+// A page that found the game open in another tab keeps saying so over the loader's words.
+const inUseMessage = 'Tarvelo is already open in another tab. Close it there, then reload this page.';
 Module.setStatus = (text) => {
   const status = document.getElementById('status');
-  if (status) status.textContent = text;
+  if (status) status.textContent = tarvelo.lock && tarvelo.lock.state === 'taken' ? inUseMessage : text;
 };
 Module.monitorRunDependencies = () => {};
 Module.onRuntimeInitialized = () => Module.setStatus('');
@@ -144,14 +146,44 @@ addEventListener('visibilitychange', () => {
   }
 });
 
+// One game per data folder: the tabs of one origin share IndexedDB, and a second game there
+// would write back the coins it read over what the first one spent. The folder's Web Lock is
+// asked for before the folder is read and held for the page's life. A tab that finds it held
+// neither reads nor mounts the folder, so nothing it does is written back, and the game there
+// (engine/app/InstanceLock) refuses to start. With no Web Locks the game starts as it did.
+tarvelo.lock = { state: 'unavailable', problem: 'this browser has no Web Locks' };
+function withDataLock(load) {
+  let decided = false;
+  const decide = (state, problem = '') => {
+    if (decided) return;
+    decided = true;
+    tarvelo.lock = { state, problem };
+    if (state === 'taken') {
+      Module.setStatus('');
+      removeRunDependency('tarvelo-data');
+    } else {
+      load();
+    }
+  };
+  if (!navigator.locks) return load();
+  navigator.locks
+    .request('tarvelo ' + dataDir, { ifAvailable: true }, (lock) => {
+      decide(lock ? 'held' : 'taken');
+      return lock && new Promise(() => {});
+    })
+    .catch((e) => decide('unavailable', 'the Web Lock was refused: ' + e.message));
+}
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => {
   FS.mkdir(dataDir);
-  FS.mount(IDBFS, {}, dataDir);
   addRunDependency('tarvelo-data');
-  FS.syncfs(true, (err) => {
-    if (err) Module.printErr('[error] Settings store: the saved data folder could not be read: ' + err);
-    removeRunDependency('tarvelo-data');
+  withDataLock(() => {
+    FS.mount(IDBFS, {}, dataDir);
+    FS.syncfs(true, (err) => {
+      if (err) Module.printErr('[error] Settings store: the saved data folder could not be read: ' + err);
+      removeRunDependency('tarvelo-data');
+    });
   });
   // Fetched before main(); an unreadable one leaves no file, which means built-in defaults.
   const fetchInto = (url, file, what) => {

@@ -9,13 +9,6 @@
 
 namespace engine {
 
-#ifdef __EMSCRIPTEN__
-
-// A page holds one game; the browser keeps the tabs of one origin apart from this engine.
-InstanceLock::InstanceLock(const std::filesystem::path&) : m_state(State::Held) {}
-
-#else
-
 InstanceLock::InstanceLock(const std::filesystem::path& dataDir) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
@@ -36,8 +29,6 @@ InstanceLock::InstanceLock(const std::filesystem::path& dataDir) {
     else
         m_problem = std::strerror(errno);
 }
-
-#endif
 
 InstanceLock::~InstanceLock() {
     if (m_fd >= 0)

@@ -8,8 +8,9 @@ namespace engine {
 /// One game per data folder: a second copy on the same folder would write back the coins it
 /// read and so undo what the first one bought. The desktop back end holds an exclusive lock
 /// (flock) on "<data folder>/instance.lock" while the object lives; the system drops it when
-/// the process ends, however it ends, so a killed game never leaves the folder locked. A page
-/// in the browser runs one game, and there the lock is always had.
+/// the process ends, however it ends, so a killed game never leaves the folder locked. In the
+/// browser, where the tabs of one origin share the folder, the page holds the folder's Web
+/// Lock for its life (InstanceLockWeb.cpp); a browser without Web Locks makes it Unavailable.
 class InstanceLock final {
 public:
     static constexpr const char* kFileName = "instance.lock";
@@ -30,7 +31,7 @@ public:
     const std::string& problem() const { return m_problem; }
 
 private:
-    int m_fd = -1; ///< the lock file; none in the browser
+    [[maybe_unused]] int m_fd = -1; ///< the lock file; none in the browser
     State m_state = State::Unavailable;
     std::string m_problem;
 };

@@ -11,6 +11,7 @@ import { fileURLToPath } from 'node:url';
 import { serve } from '../../web/serve.mjs';
 import { check, expect, launch, openPage as openUrl, phone, quietly, settingsOf, sleep, summary } from './harness.mjs';
 import { offlineChecks } from './offline-checks.mjs';
+import { oneGameChecks } from './one-game-checks.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const pageDir = process.argv[2];
@@ -317,6 +318,7 @@ await check('web requests go through the browser: replies are read, the body cap
   await fresh.close();
 });
 
+await oneGameChecks({ browser, base, shots });
 await offlineChecks({ browser, pageDir, shots, figures });
 await browser.close();
 server.closeAllConnections();
