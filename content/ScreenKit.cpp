@@ -162,21 +162,17 @@ engine::GameObject& node(engine::World& world, const std::string& name, engine::
 
 engine::Image& box(engine::World& world, const std::string& name, engine::GameObject* parent,
                    engine::Vec2 at, engine::Vec2 size, engine::Color colour) {
-    auto& image = node(world, name, parent, at).add<engine::Image>();
-    image.size = size;
-    image.color = colour;
-    image.rounded = true;
+    engine::Image& image = kit::box(world, name, *parent, {}, size, colour, 24);
+    image.transform().setPosition({at.x, at.y, 0});
+    image.raycastTarget = true;
     return image;
 }
 
 engine::Text& label(engine::World& world, engine::GameObject& parent, const std::string& text,
                     engine::Vec2 at, engine::Vec2 size, float fontSize, engine::Color colour) {
-    auto& t = node(world, "Text", &parent, at).add<engine::Text>();
-    t.text = text;
+    engine::Text& t = kit::label(world, "Text", parent, {}, text, fontSize, colour, false);
     t.size = size;
-    t.fontSize = fontSize;
-    t.color = colour;
-    t.raycastTarget = false;
+    t.transform().setPosition({at.x, at.y, 0});
     return t;
 }
 
