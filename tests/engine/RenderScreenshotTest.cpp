@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -352,24 +353,33 @@ std::vector<Uint8> rgbOf(const Uint8* rgba, size_t pixels) {
 // The frame cache against drawing straight to the window, as the frames before it did: on
 // the software renderer and on the accelerated one (where the machine has it), a board at
 // rest while its timer ticks and while its planks fall shows the same pixels either way.
+// Offscreen, and in a real window too where there is a display.
 TEST_F(RenderScreenshot, FramesDrawnThroughTheCacheMatchFramesDrawnWithout) {
-    for (const bool software : {true, false}) {
-        SCOPED_TRACE(software ? "software" : "accelerated");
+    std::vector<std::pair<RenderMode, bool>> runs = {{RenderMode::Offscreen, true},
+                                                     {RenderMode::Offscreen, false}};
+    if (std::getenv("DISPLAY"))
+        runs.insert(runs.end(), {{RenderMode::Window, true}, {RenderMode::Window, false}});
+    for (const auto& [mode, software] : runs) {
+        SCOPED_TRACE(std::string(software ? "software" : "accelerated") +
+                     (mode == RenderMode::Window ? ", window" : ", offscreen"));
         auto clock = std::make_unique<ManualClock>();
         m_clock = clock.get();
         world = std::make_unique<World>(std::move(clock));
         world->log().setEcho(false);
         m_started = false;
         RenderOptions o;
-        o.mode = RenderMode::Offscreen;
+        o.mode = mode;
         o.width = 270;
         o.height = 480;
         o.software = software;
         auto& render = startOffscreen(o);
-        ASSERT_EQ(render.mode(), RenderMode::Offscreen);
-        if (!software && render.rendererName() == "software") {
-            std::cout << "no accelerated renderer here: software only\n";
-            break;
+        ASSERT_TRUE(render.mode() == mode || mode == RenderMode::Window)
+            << "offscreen video must start here";
+        if (render.mode() != mode || (!software && render.rendererName() == "software")) {
+            std::cout << "no such renderer here: " << render.rendererName() << "\n";
+            LeakCheckPause pause;
+            world.reset();
+            continue;
         }
         ASSERT_TRUE(render.frameCached()) << render.rendererName();
         CacheBoard board = buildCacheBoard(*world);
