@@ -294,9 +294,11 @@ BENCHMARK(BM_IdleMenuCpuShare)->Iterations(1)->Repetitions(1)->Unit(benchmark::k
 // The game in a real window as the app opens it (the accelerated renderer; under Xvfb that
 // is Mesa's llvmpipe) on the real clock, a frame then a sleep to the next 16 ms as the
 // app's loop runs: argument 0, the idle menu; 1, the heaviest level at rest with its timer
-// running, 3 s after it started. The whole process's CPU time over 5 s of wall time. Needs
+// running, 3 s after it started. The whole process's CPU time over 5 s of wall time, every
+// thread pinned to one core (the threads a renderer starts later inherit it). Needs
 // a display (DISPLAY, SDL_VIDEODRIVER=x11); without one the run is skipped.
 void BM_WindowCpuShare(benchmark::State& state) {
+    pinToOneCore(); // the whole process, Mesa's threads too: its share of that one core
     const bool level = state.range(0) == 1;
     const int index = level ? heaviestLevel() : 0;
     Game game(engine::RenderMode::Window, true);
@@ -377,6 +379,20 @@ std::string offlineConfig(const std::string& refused) {
     return configWith(hosts, "offline.json");
 }
 
+/// The process's peak resident memory so far ("VmHWM"), in KiB, once it runs `program`
+/// (before its exec it is still a copy of this one); 0 before or when it cannot be read.
+double highWaterKb(pid_t pid, const fs::path& program) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    if (fs::read_symlink(proc + "/exe", error).filename() != program.filename())
+        return 0;
+    std::ifstream status(proc + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atof(line.c_str() + 6);
+    return 0;
+}
+
 /// Runs the program with its standard output in `out` (or nowhere) and its errors nowhere.
 Run runProcess(std::vector<std::string> args, const fs::path& out = "/dev/null") {
     std::vector<char*> argv;
@@ -397,12 +413,18 @@ Run runProcess(std::vector<std::string> args, const fs::path& out = "/dev/null")
     }
     Run run;
     rusage usage{};
-    wait4(pid, &run.status, 0, &usage);
+    // The peak is read from the process while it runs: wait4's ru_maxrss would also count
+    // the pages of this (large) benchmark process that the child shared until its exec.
+    double peakKb = 0;
+    while (wait4(pid, &run.status, WNOHANG, &usage) == 0) {
+        peakKb = std::max(peakKb, highWaterKb(pid, args.front()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     run.wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     run.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    run.peakMb = peakKb / 1024.0;
     return run;
 }
 
@@ -497,30 +519,45 @@ fs::path levelChecker() {
            "levelcheck";
 }
 
-// A play-through from the menu of the first `levels` levels, each won by the taps the level
-// checker found and replayed for it, through each win panel and the interstitial shown at
-// every second win. Empty when the checker wrote no scripts.
+// A play-through from the splash of the first `levels` levels, each won by the taps the
+// level checker found and replayed for it, through each win panel and the interstitial shown
+// at every second win. The checker's replays start at the splash and open their level with
+// PlayBTN; after the first level the win panel's NextBTN opens it instead. Empty when the
+// checker wrote no scripts.
 std::string playThroughScript(int levels) {
     const fs::path scripts = scratch("replays");
     runProcess({levelChecker().string(), "--jobs", "4", "--scripts", scripts.string(),
                 (fs::path(TARVELO_SOURCE_DIR) / "content" / "levels").string()});
-    std::string s = "wait 4\nexpect-scene MainMenu\nclick PlayBTN\nwait 3.5\n";
+    std::string s;
     for (int level = 1; level <= levels; ++level) {
         char name[32];
         std::snprintf(name, sizeof name, "level_%02d.script", level);
         std::ifstream in(scripts / name);
         if (!in)
             return {};
-        s += "expect-scene Controller_Screw\n";
+        std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)
             if (!line.empty() && line[0] != '#')
-                s += line + "\n";
+                lines.push_back(line);
+        const auto open = std::find(lines.begin(), lines.end(), "tap-object PlayBTN");
+        if (open == lines.end() || open + 1 == lines.end())
+            return {};
+        // Level 1 as replayed, from the splash; later ones from the last one's win panel.
+        if (level == 1)
+            for (auto it = lines.begin(); it != open + 1; ++it)
+                s += *it + "\n";
+        else
+            s += "click NextBTN\n";
+        s += *(open + 1) + "\nexpect-scene Controller_Screw\n"; // the wait for the load
+        // Each replay closes the in-house ad a start shows over the first level it opens; a
+        // play-through sees it over its first level only.
+        for (auto it = open + 2; it != lines.end(); ++it)
+            if (level == 1 || *it != "click IH_Big Close")
+                s += *it + "\n";
         s += "wait 11\n";
         if (level % 2 == 0)
             s += "wait 5.5\nclick SimulatedAd Close\nwait 1\n";
         s += "print-settings\n";
-        if (level < levels)
-            s += "click NextBTN\nwait 3.5\n";
     }
     return s;
 }

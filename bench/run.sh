@@ -30,13 +30,18 @@ for name in "${names[@]}"; do
         --benchmark_out="$results/$name.json" --benchmark_out_format=json "$@" 2>&1 |
         grep -Ev '_(stddev|cv) ' || exit 1
 done
-# The window figures need a display: a virtual one where xvfb-run is there.
-if [[ " ${names[*]} " == *" bench_game "* ]] && command -v xvfb-run >/dev/null; then
+# The window figures need a display: a virtual one where xvfb-run is there (unless a filter
+# given to this script leaves them out).
+window=1
+for arg in "$@"; do
+    [[ $arg == --benchmark_filter=* && $arg != --benchmark_filter=-* && $arg != *Window* ]] && window=0
+done
+if ((window)) && [[ " ${names[*]} " == *" bench_game "* ]] && command -v xvfb-run >/dev/null; then
     echo
     echo "== bench_game, in a window (xvfb-run, Mesa)"
     SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1080x1920x24' \
-        "$build/bench/bench_game" --benchmark_filter=BM_WindowCpuShare \
-        --benchmark_out="$results/bench_game-window.json" --benchmark_out_format=json "$@" 2>&1 |
+        "$build/bench/bench_game" "$@" --benchmark_filter=BM_WindowCpuShare \
+        --benchmark_out="$results/bench_game-window.json" --benchmark_out_format=json 2>&1 |
         grep -Ev '_(stddev|cv) ' || exit 1
 fi
 if [[ "${TARVELO_BENCH_README:-1}" != 0 ]]; then

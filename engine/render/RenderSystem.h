@@ -113,7 +113,8 @@ public:
 
     struct Backend;
 
-    /// How many drawn frames were drawn only where they changed (software renderer).
+    /// How many drawn frames were drawn only where they changed, over the frame cache (or
+    /// the software renderer's window without it).
     int framesPartial() const { return m_framesPartial; }
 
 private:
