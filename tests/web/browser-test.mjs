@@ -12,7 +12,6 @@ import { serve } from '../../web/serve.mjs';
 import { check, expect, launch, openPage as openUrl, phone, quietly, settingsOf, sleep, summary } from './harness.mjs';
 import { offlineChecks } from './offline-checks.mjs';
 import { oneGameChecks } from './one-game-checks.mjs';
-import { frameIntervals, percentile, referenceIntervals, referenceRoute } from './frame-interval.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const pageDir = process.argv[2];
@@ -70,7 +69,6 @@ let echoHeld = false;
 const held = [];
 const requests = [];
 const routes = {
-  '/reference.html': referenceRoute,
   '/echo': (req, res) => {
     requests.push(req.url);
     if (echoHeld) {
@@ -233,16 +231,13 @@ await check('the first level is won with touches on the canvas', async () => {
     await touchObject(page, name);
     await sleep(pause);
   }
-  const [falling, intervals] = await Promise.all([frameCost(page, 2000), frameIntervals(page, 2000)]);
+  const falling = await frameCost(page, 2000);
   await page.waitForFunction(() => tarvelo.err.includes('[info] Broke'), { timeout: 20000 });
   await touchObject(page, 'NextBTN'); // waits for the win panel
   await sleep(6000); // its animation
   await page.screenshot({ path: join(shots, 'win.png') });
   figures.push(`first level at rest, animation-frame CPU (WebGL): ${rest.mean.toFixed(2)} ms a frame over ${rest.n} frames`);
   figures.push(`first level while its plank falls, animation-frame CPU (WebGL): ${falling.mean.toFixed(2)} ms a frame over ${falling.n} frames`);
-  const reference = await referenceIntervals(fresh, `${base}/reference.html`, phone, 2000);
-  const [game95, reference95] = [percentile(intervals, 0.95), percentile(reference, 0.95)];
-  figures.push(`frame interval p95 while the plank falls: ${game95.toFixed(1)} ms over ${intervals.length} frames; a page drawing one full-screen texture a frame: ${reference95.toFixed(1)} ms; ratio ${(game95 / reference95).toFixed(2)}`);
   await fresh.close();
 });
 
