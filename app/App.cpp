@@ -125,7 +125,15 @@ std::string App::demoScript() const {
         s += "wait 3\n";
         screenshot();
     }
-    s += "tap 540 960\nwait 2\n";
+    // Then the first level as a new player plays it, by taps where its buttons, screws and
+    // holes show (reference pixels of the menu's PLAY, the hint's GOT IT, the first level).
+    s += "tap 540 1100\nwait 5\n";
+    screenshot();
+    for (const char* tap : {"540 1830", "344 798", "540 1336", "736 798"}) {
+        s += std::string("tap ") + tap + "\nwait 1.5\n";
+        screenshot();
+    }
+    s += "wait 12\n";
     screenshot();
     return s;
 }

@@ -147,7 +147,7 @@ TEST_F(AppRun, WithoutADisplayItPlaysTheDemoHeadless) {
     EXPECT_NE(out.str().find(a.demoFolder().string()), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(a.demoFolder()));
     EXPECT_EQ(a.iterate(), 0) << err.str();
-    EXPECT_EQ(Store::of(*a.world()).getInt("Taps"), 1) << "the demo taps the screen";
+    EXPECT_EQ(Store::of(*a.world()).getInt("Taps"), 5) << "the demo taps the screen";
 #if __has_include("engine/render/RenderSystem.h")
     EXPECT_TRUE(std::filesystem::exists(a.demoFolder() / "demo-1.png"));
     EXPECT_TRUE(std::filesystem::exists(a.demoFolder() / "demo-5.png"));
