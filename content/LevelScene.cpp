@@ -134,8 +134,14 @@ void buildLevelScene(engine::World& world, const std::vector<LevelDesc>& levels)
 
     engine::GameObject& manager = world.createObject("LevelManager");
     gm.LevelManager = manager;
+    // Every level has its root, for the count and the tutorials' checks; only the level
+    // picked gets its board, so a scene load costs the same with many levels as with few.
     for (const LevelDesc& level : levels)
-        buildLevel(world, level, manager, assets);
+        buildLevelRoot(world, level, manager);
+    gm.fillLevel = [&world, levels = std::make_shared<const std::vector<LevelDesc>>(levels),
+                    assets](engine::GameObject& root, size_t index) {
+        world.build([&] { fillLevel(world, (*levels)[index], root, assets); });
+    };
 
     engine::GameObject& floor = world.createObject("Floor");
     floor.tag = "Floor";

@@ -43,6 +43,8 @@ void Game_Manager::startLevel() {
         int c = int(LevelManager->transform().childCount());
         int index = n >= c ? w.random().range(0, c) : n;
         level = LevelManager->transform().child(size_t(index)).gameObject();
+        if (fillLevel)
+            fillLevel(*level, size_t(index));
         levelinfo = level->get<Levelinfo>();
         level->setActive(true);
         analaticsFunc("Level: " + levelnumber::shown(stored) + " Start");

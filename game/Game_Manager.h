@@ -12,6 +12,7 @@
 #include "game/Data.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,9 @@ public:
     engine::Ref<engine::GameObject> ToolParticle;
     engine::Ref<UI_Manager> ui;
     engine::Ref<engine::GameObject> LevelManager; // its children in order are the levels
+    /// Builds the board of the picked level's root (index in LevelManager) before it starts;
+    /// empty when every root comes with its board.
+    std::function<void(engine::GameObject& root, size_t index)> fillLevel;
     engine::Ref<Levelinfo> levelinfo;
     Data data;
     engine::Ref<engine::GameObject> level;

@@ -46,8 +46,8 @@ engine::GameObject& buildHole(engine::World& world, const HoleDesc& desc,
     return hole;
 }
 
-engine::GameObject& buildLevel(engine::World& world, const LevelDesc& level,
-                               engine::GameObject& parent, const BoardAssets& assets) {
+engine::GameObject& buildLevelRoot(engine::World& world, const LevelDesc& level,
+                                   engine::GameObject& parent) {
     char name[32];
     std::snprintf(name, sizeof name, "Level_%02d", level.number);
     engine::GameObject& root = world.createObject(name, &parent);
@@ -61,7 +61,12 @@ engine::GameObject& buildLevel(engine::World& world, const LevelDesc& level,
     // A tutorial level's hint object must be the root's first child.
     if (level.hints)
         buildHints(world, *level.hints, root);
+    return root;
+}
 
+void fillLevel(engine::World& world, const LevelDesc& level, engine::GameObject& root,
+               const BoardAssets& assets) {
+    auto& info = *root.get<Levelinfo>();
     std::map<std::string, Bolt*> holes;
     for (const HoleDesc& h : level.holes) {
         Bolt& bolt = *buildHole(world, h, &root).get<Bolt>();
@@ -85,6 +90,12 @@ engine::GameObject& buildLevel(engine::World& world, const LevelDesc& level,
             buildFakeHole(world, f, fakes, assets);
         info.fakeBoltPArent = fakes;
     }
+}
+
+engine::GameObject& buildLevel(engine::World& world, const LevelDesc& level,
+                               engine::GameObject& parent, const BoardAssets& assets) {
+    engine::GameObject& root = buildLevelRoot(world, level, parent);
+    fillLevel(world, level, root, assets);
     return root;
 }
 

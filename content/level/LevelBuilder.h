@@ -32,7 +32,14 @@ void defineBoardLayers(engine::World& world);
 /// and the hole of the lifted screw ("out").
 std::uint32_t touchMask(engine::World& world);
 
-/// Builds the level root, inactive, under `parent` (call inside World::build).
+/// The level root alone, inactive, under `parent`: its Levelinfo and hints, no board.
+engine::GameObject& buildLevelRoot(engine::World& world, const LevelDesc& level,
+                                   engine::GameObject& parent);
+/// The board of a root made by buildLevelRoot: holes, planks, screws, key, lock, fake holes
+/// (call inside World::build).
+void fillLevel(engine::World& world, const LevelDesc& level, engine::GameObject& root,
+               const BoardAssets& assets);
+/// Builds the level root, inactive, under `parent`, with its board (call inside World::build).
 engine::GameObject& buildLevel(engine::World& world, const LevelDesc& level,
                                engine::GameObject& parent, const BoardAssets& assets);
 /// A hole on "ForRay" with its mesh collider and sensing volume; also the drill's template.

@@ -45,6 +45,11 @@ LevelParse parseLevel(std::string_view json, std::string file, int number) {
     return out;
 }
 
+bool levelFileBefore(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const std::string x = a.filename().string(), y = b.filename().string();
+    return x.size() != y.size() ? x.size() < y.size() : x < y;
+}
+
 LevelSet loadLevelDirectory(const std::filesystem::path& dir) {
     LevelSet set;
     std::error_code ec;
@@ -62,7 +67,7 @@ LevelSet loadLevelDirectory(const std::filesystem::path& dir) {
             {dir.filename().string(), "all levels", "", "cannot read the folder: " + ec.message()});
         return set;
     }
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin(), files.end(), levelFileBefore);
     if (files.empty())
         set.errors.push_back({dir.filename().string(), "all levels", "", "no level_*.json files"});
     int number = 0;

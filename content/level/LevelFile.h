@@ -99,7 +99,11 @@ struct LevelSet {
     bool ok() const { return errors.empty(); }
 };
 
-/// Loads every "level_*.json" of the folder, in name order. A folder without level files is
+/// Level file order: by number, so "level_100.json" follows "level_99.json" (a shorter name
+/// first, then name order).
+bool levelFileBefore(const std::filesystem::path& a, const std::filesystem::path& b);
+
+/// Loads every "level_*.json" of the folder, in level file order. A folder without level files is
 /// an error, and so is any fault of any file: a broken level never starts.
 LevelSet loadLevelDirectory(const std::filesystem::path& dir);
 

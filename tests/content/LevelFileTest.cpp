@@ -344,6 +344,10 @@ TEST_F(LevelFolder, LoadsInNameOrderAndRefusesAnyBrokenFile) {
     EXPECT_EQ(set.levels[0].file, "level_01.json");
     EXPECT_EQ(set.levels[1].number, 2);
     EXPECT_EQ(set.levels[1].RewardTime, 99.f);
+    // Past 99 a name grows a digit and still comes after.
+    EXPECT_TRUE(content::levelFileBefore("level_99.json", "level_100.json"));
+    EXPECT_FALSE(content::levelFileBefore("level_100.json", "level_99.json"));
+    EXPECT_TRUE(content::levelFileBefore("level_100.json", "level_101.json"));
 
     Json bad = goodLevel();
     bad["planks"][0]["openings"][0] = "gone";
@@ -381,7 +385,7 @@ TEST(ShippedLevels, AllLoadWithTheirTeachingObjects) {
     auto set = content::loadLevelDirectory(content::defaultLevelDirectory());
     for (auto& e : set.errors)
         ADD_FAILURE() << e.text();
-    ASSERT_EQ(set.levels.size(), 40u);
+    ASSERT_GE(set.levels.size(), 200u);
     for (auto& l : set.levels) {
         SCOPED_TRACE(l.file);
         EXPECT_EQ(l.WoondenPieces, int(l.planks.size()));

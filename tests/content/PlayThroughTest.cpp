@@ -5,6 +5,7 @@
 #include "game/Levelinfo.h"
 #include "game/Screw.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -39,7 +40,9 @@ TEST_P(PlayThrough, WinsByTaps) {
     const Solution& solution = GetParam();
     store().setInt("LevelNumber", solution.levelNumber - 1);
     start(shippedLevels());
-    ASSERT_EQ(gm().level->name, "Level_0" + std::to_string(solution.levelNumber));
+    char root[16];
+    std::snprintf(root, sizeof root, "Level_%02d", solution.levelNumber);
+    ASSERT_EQ(gm().level->name, root);
     const int target = gm().levelinfo->WoondenPieces;
     run(0.5);
     ASSERT_EQ(broken(), 0) << "a plank fell before any move: " << planks();
@@ -74,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"sc", "h"},
                                 {"sa", "f"},
                                 {"sb", "a", 1.5}}},
-                      Solution{5,
+                      Solution{60, // the largest hand-made board, moved to its place in the curve
                                {{"sv1b", "f1"},
                                 {"sv1a", "v1b", 1.5},
                                 {"sv2b", "f3"},

@@ -1,5 +1,5 @@
-// The whole game in order, as a new player meets it: from the splash through the menu's
-// Play and each win panel's Next, every shipped level won by taps in one process.
+// The game in order, as a new player meets it: from the splash through the menu's Play and
+// each win panel's Next, the first forty shipped levels won by taps in one process.
 #include "tools/levelcheck/Checker.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ constexpr size_t kLevelsPlayed = 5;
 constexpr size_t kLevelsPlayed = 40;
 #endif
 
-TEST(LevelcheckGame, AllFortyLevelsAreWonInOrderFromTheSplash) {
+TEST(LevelcheckGame, TheFirstFortyLevelsAreWonInOrderFromTheSplash) {
     // Minutes of one process: its own CTest entry runs it ("LevelcheckGame.WholeGame",
     // label slow) with the time it needs, not the discovered one.
     if (!std::getenv("TARVELO_WHOLE_GAME"))
@@ -32,7 +32,7 @@ TEST(LevelcheckGame, AllFortyLevelsAreWonInOrderFromTheSplash) {
     options.jobs = 4;
     levelcheck::CheckReport report = levelcheck::checkFolder(options);
     ASSERT_TRUE(report.ok()) << report.faults.front().text();
-    ASSERT_EQ(report.levels.size(), 40u);
+    ASSERT_GE(report.levels.size(), kLevelsPlayed);
     std::vector<content::LevelDesc> levels;
     for (const auto& r : report.levels)
         levels.push_back(*r.level);

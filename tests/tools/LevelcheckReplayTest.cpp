@@ -2,6 +2,8 @@
 #include "tools/levelcheck/Checker.h"
 #include "tools/levelcheck/Replay.h"
 
+#include "support/ShippedLevel.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,14 +12,7 @@
 
 namespace {
 
-content::LevelDesc shipped(const char* file, int number) {
-    std::ifstream in(content::defaultLevelDirectory() / file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = content::parseLevel(text.str(), file, number);
-    EXPECT_TRUE(parsed.level.has_value());
-    return *parsed.level;
-}
+using toolstest::shipped;
 
 std::vector<content::LevelDesc> firstLevel() {
     return {shipped("level_01.json", 1)};

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <ostream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -31,7 +32,7 @@ std::vector<std::filesystem::path> levelFiles(const std::filesystem::path& dir,
         faults.push_back(
             {dir.filename().string(), "all levels", "",
              ec ? "cannot read the folder: " + ec.message() : "no level_*.json files"});
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin(), files.end(), content::levelFileBefore);
     return files;
 }
 
@@ -63,7 +64,8 @@ void solveLevel(LevelReport& r, size_t maxStates) {
         return;
     }
     r.moveNames = moveNames(model, model.start(), r.solution);
-    r.score = difficulty(r.solution);
+    r.difficulty = measure(model, r.solution);
+    r.score = r.difficulty.score;
 
     // The bomb tutorial: whichever screw the player blows away first, the board stays
     // winnable by taps; each such line is replayed too.
@@ -92,25 +94,46 @@ void judgeReplay(LevelReport& r, const std::string& timing) {
     if (!replay.won)
         return;
     const double time = r.level->RewardTime;
-    const double good = replay.seconds + kThinkSeconds * double(r.solution.moves.size());
-    char text[200];
+    const double knows = replay.seconds + kThinkSeconds * double(r.solution.moves.size());
+    char text[240];
     if (replay.tier != 5) {
         std::snprintf(text, sizeof text, "the replay won in %.1f s but only in reward tier %d",
                       replay.seconds, replay.tier);
         fault(r, "levelinfo.RewardTime", text);
-    } else if (good > 0.2 * time) {
+    } else if (knows > 0.2 * time || 3 * knows <= 0.2 * time) {
+        // The physics differs a little from run to run: the rule's time is checked by what
+        // it pays, a player who knows the solution the top tier, three times as slow not.
         std::snprintf(text, sizeof text,
-                      "%g s is short: a good player (%.1f s) misses the top tier, which needs "
-                      "at least %.0f s",
-                      time, good, std::ceil(good * 5));
-        fault(r, "levelinfo.RewardTime", text);
-    } else if (kSlowFactor * good < 0.8 * time) {
-        std::snprintf(text, sizeof text,
-                      "%g s is long: a slow player (%.1f s) still earns more than the lowest "
-                      "tier; at most %.0f s",
-                      time, kSlowFactor * good, std::floor(kSlowFactor * good / 0.8));
+                      "%g s does not follow the rule: a player who knows the solution takes "
+                      "%.1f s; the rule gives %.0f s",
+                      time, knows, rewardTimeFor(replay.seconds, r.solution.moves.size()));
         fault(r, "levelinfo.RewardTime", text);
     }
+}
+
+// A spike: a level harder than each of the ten after it.
+void checkCurve(CheckReport& report) {
+    auto& levels = report.levels;
+    for (size_t i = 0; i + size_t(kSpikeWindow) < levels.size(); ++i) {
+        double after = 0;
+        for (size_t j = i + 1; j <= i + size_t(kSpikeWindow); ++j) {
+            if (!levels[j].solution.found)
+                return;
+            after = std::max(after, levels[j].score);
+        }
+        if (levels[i].solution.found && levels[i].score > after) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "scores %.1f, harder than each of the %d levels after it (at most "
+                          "%.1f): a spike in the curve",
+                          levels[i].score, kSpikeWindow, after);
+            fault(levels[i], "", text);
+        }
+    }
+}
+
+bool wanted(const std::vector<int>& only, int number) {
+    return only.empty() || std::find(only.begin(), only.end(), number) != only.end();
 }
 
 // The reference replay as a headless script, headed by the whole move list: a replay that
@@ -199,10 +222,36 @@ std::vector<std::string> moveNames(const BoardModel& model, const State& from, c
     return out;
 }
 
-double difficulty(const Solution& s) {
-    if (!s.found)
-        return 0;
-    return double(s.moves.size()) * std::log2(1 + s.branching) * (1 + 2 * s.deadEnds);
+double rewardTimeFor(double seconds, size_t moves) {
+    const double knows = seconds + kThinkSeconds * double(moves);
+    return std::ceil(kRewardFactor * knows / 5) * 5;
+}
+
+std::string withRewardTime(const std::string& json, double seconds) {
+    const std::string field = "\"RewardTime\": ";
+    const size_t at = json.find(field);
+    if (at == std::string::npos)
+        return json;
+    const size_t from = at + field.size();
+    const size_t end = json.find_first_of(",}", from);
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", seconds);
+    return json.substr(0, from) + value + json.substr(end);
+}
+
+std::vector<int> sampleLevels(int levels, int count, unsigned seed) {
+    std::vector<int> rest;
+    for (int n = 3; n <= levels; ++n)
+        rest.push_back(n);
+    std::mt19937 random(seed);
+    std::shuffle(rest.begin(), rest.end(), random);
+    rest.resize(std::min(rest.size(), size_t(std::max(0, count))));
+    std::vector<int> out;
+    for (int n = 1; n <= std::min(levels, 2); ++n)
+        out.push_back(n);
+    out.insert(out.end(), rest.begin(), rest.end());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 CheckReport checkFolder(const CheckOptions& options) {
@@ -243,7 +292,8 @@ CheckReport checkFolder(const CheckOptions& options) {
         std::atomic<size_t> next{0};
         auto worker = [&] {
             for (size_t i; (i = next++) < report.levels.size();)
-                if (report.levels[i].level && report.levels[i].faults.empty())
+                if (report.levels[i].level && report.levels[i].faults.empty() &&
+                    wanted(options.only, report.levels[i].number))
                     solveLevel(report.levels[i], options.maxStates);
         };
         std::vector<std::thread> pool;
@@ -256,6 +306,12 @@ CheckReport checkFolder(const CheckOptions& options) {
         for (auto& r : report.levels)
             if (r.file == e.file)
                 r.faults.push_back(e);
+    if (options.only.empty())
+        checkCurve(report);
+    std::vector<int> replayed = options.only;
+    if (options.replaySample > 0 && replayed.empty())
+        replayed =
+            sampleLevels(int(report.levels.size()), options.replaySample, options.sampleSeed);
 
     // The game starts only when every file loads, and numbers levels by file order.
     report.replaysSkipped = options.replay && (loaded.size() != files.size() || files.empty());
@@ -269,7 +325,8 @@ CheckReport checkFolder(const CheckOptions& options) {
         std::vector<Who> who;
         for (size_t i = 0; i < report.levels.size(); ++i) {
             LevelReport& r = report.levels[i];
-            if (options.traceLevel && r.number != options.traceLevel)
+            if ((options.traceLevel && r.number != options.traceLevel) ||
+                !wanted(replayed, r.number))
                 continue;
             if (!r.solution.found || !r.faults.empty())
                 continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/level/LevelFile.h"
+#include "tools/levelcheck/Difficulty.h"
 #include "tools/levelcheck/Replay.h"
 #include "tools/levelcheck/Solver.h"
 
@@ -14,10 +15,19 @@
 // and its solution played in the real game; a table says how each level fared.
 namespace levelcheck {
 
-/// Thinking time a good player spends on each move on top of the taps themselves.
+/// What a player who knows the solution spends on each move on top of the replay's taps:
+/// finding the screw and the hole on the screen.
 inline constexpr double kThinkSeconds = 1.5;
-/// A slow player takes this many times as long as a good one.
-inline constexpr double kSlowFactor = 5;
+/// `RewardTime` is this many times the time of a player who knows the solution, rounded up
+/// to 5 s: that player uses an eighth of the time and reaches the top tier (a fifth), one
+/// who takes three times as long uses three eighths and does not.
+inline constexpr double kRewardFactor = 8;
+/// The rule's time for a reference replay of `seconds` over `moves` moves.
+double rewardTimeFor(double seconds, size_t moves);
+/// The text of a level file with its `RewardTime` replaced by `seconds`.
+std::string withRewardTime(const std::string& json, double seconds);
+/// No level may be harder than each of this many levels after it.
+inline constexpr int kSpikeWindow = 10;
 
 struct CheckOptions {
     std::filesystem::path dir;
@@ -30,6 +40,11 @@ struct CheckOptions {
     std::ostream* trace = nullptr;
     /// Every replay runs under each; the first is the reference whose time and script count.
     std::vector<Timing> timings = allTimings();
+    /// Search and replay only these levels (1-based); empty: every level.
+    std::vector<int> only;
+    /// Replay only this many levels, picked by `sampleSeed`, besides the first two; 0: all.
+    int replaySample = 0;
+    unsigned sampleSeed = 0;
 };
 
 /// A move list to replay: the shortest win, or one that starts with the bomb on a screw.
@@ -54,6 +69,7 @@ struct LevelReport {
     int depths = 0;
     int locked = 0;
     double score = 0;
+    Difficulty difficulty; ///< when solved
     std::vector<content::LevelError> faults;
 };
 
@@ -74,8 +90,7 @@ ReplayPlan planFor(const content::LevelDesc& level, const Solution& solution,
 std::vector<std::string> moveNames(const BoardModel& model, const State& from, const Solution& s);
 /// The per-level table, the move lists and the faults.
 void printReport(const CheckReport& report, std::ostream& out);
-
-/// Difficulty: moves times log2(1 + branching), raised by the share of dead ends.
-double difficulty(const Solution& s);
+/// The levels a sampled run replays: the first two (the tutorials) and `count` more.
+std::vector<int> sampleLevels(int levels, int count, unsigned seed);
 
 } // namespace levelcheck

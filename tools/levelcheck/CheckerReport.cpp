@@ -9,9 +9,9 @@ namespace levelcheck {
 void printReport(const CheckReport& report, std::ostream& out) {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "%-5s %-14s %6s %6s %5s %6s %6s %5s %6s %7s %5s %13s %4s %6s\n", "level", "file",
-                  "planks", "screws", "holes", "locked", "depths", "moves", "branch", "states",
-                  "dead", "replay/time", "tier", "score");
+                  "%-5s %-15s %6s %6s %5s %6s %6s %5s %6s %7s %5s %7s %8s %13s %4s %6s\n", "level",
+                  "file", "planks", "screws", "holes", "locked", "depths", "moves", "branch",
+                  "states", "dead", "first", "restarts", "replay/time", "tier", "score");
     out << line;
     for (const LevelReport& r : report.levels) {
         if (!r.level) {
@@ -23,9 +23,17 @@ void printReport(const CheckReport& report, std::ostream& out) {
         const content::LevelDesc& l = *r.level;
         std::string moves = r.solution.found ? std::to_string(r.solution.moves.size()) : "-";
         char branch[16] = "-", dead[16] = "-", replay[32] = "-", tier[8] = "-", score[16] = "-";
+        char first[24] = "-", restarts[24] = "-";
         if (r.solution.found) {
+            const Difficulty& d = r.difficulty;
             std::snprintf(branch, sizeof branch, "%.1f", r.solution.branching);
             std::snprintf(score, sizeof score, "%.1f", r.score);
+            if (d.firstKnown)
+                std::snprintf(first, sizeof first, "%d/%d", d.winningFirst, d.firstMoves);
+            else
+                std::snprintf(first, sizeof first, "?/%d", d.firstMoves);
+            std::snprintf(restarts, sizeof restarts, d.restartsCapped ? ">=%.0f" : "%.1f",
+                          d.restarts);
         }
         if (r.solved && r.solution.exhaustive)
             std::snprintf(dead, sizeof dead, "%.0f%%", 100 * r.solution.deadEnds);
@@ -36,10 +44,11 @@ void printReport(const CheckReport& report, std::ostream& out) {
         } else if (r.replay) {
             std::snprintf(replay, sizeof replay, "lost/%g", double(l.RewardTime));
         }
-        std::snprintf(
-            line, sizeof line, "%-5d %-14s %6zu %6zu %5zu %6d %6d %5s %6s %7zu %5s %13s %4s %6s\n",
-            r.number, r.file.c_str(), l.planks.size(), l.screws.size(), l.holes.size(), r.locked,
-            r.depths, moves.c_str(), branch, r.solution.states, dead, replay, tier, score);
+        std::snprintf(line, sizeof line,
+                      "%-5d %-15s %6zu %6zu %5zu %6d %6d %5s %6s %7zu %5s %7s %8s %13s %4s %6s\n",
+                      r.number, r.file.c_str(), l.planks.size(), l.screws.size(), l.holes.size(),
+                      r.locked, r.depths, moves.c_str(), branch, r.solution.states, dead, first,
+                      restarts, replay, tier, score);
         out << line;
         if (!r.moveNames.empty()) {
             out << "      moves:";

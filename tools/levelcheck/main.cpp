@@ -1,5 +1,6 @@
 // levelcheck: checks, solves and replays every level of a folder; exits 1 on any fault.
 #include "tools/levelcheck/Checker.h"
+#include "tools/levelcheck/CurvePicture.h"
 #include "tools/levelcheck/Explain.h"
 #include "tools/levelcheck/LevelChecks.h"
 
@@ -16,6 +17,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: levelcheck [--jobs N] [--no-replay] [--scripts DIR] [--trace LEVEL]\n"
     "                  [--max-states N] [--timings all|reference|sample[:SEED]|N,...]\n"
+    "                  [--only N[-M],...] [--sample-levels K[:SEED]] [--curve FILE.png]\n"
+    "                  [--write-reward-times]\n"
     "                  [--explain FILE \"SCREW HOLE, ...\"] [LEVELS_DIR]";
 
 int defaultJobs() {
@@ -64,13 +67,64 @@ bool parseTimings(const std::string& text, std::vector<levelcheck::Timing>& out)
     return true;
 }
 
+// "3,7-9": level numbers.
+bool parseLevelList(const std::string& text, std::vector<int>& out) {
+    std::stringstream list(text);
+    for (std::string item; std::getline(list, item, ',');) {
+        char* end = nullptr;
+        long first = std::strtol(item.c_str(), &end, 10);
+        long last = first;
+        if (*end == '-')
+            last = std::strtol(end + 1, &end, 10);
+        if (item.empty() || *end || first < 1 || last < first || last > 100000)
+            return false;
+        for (long n = first; n <= last; ++n)
+            out.push_back(int(n));
+    }
+    return !out.empty();
+}
+
+// "K" or "K:SEED": the tutorials and K levels more, picked by the seed or by the clock.
+bool parseSample(const std::string& text, levelcheck::CheckOptions& options) {
+    char* end = nullptr;
+    options.replaySample = int(std::strtol(text.c_str(), &end, 10));
+    if (options.replaySample < 1)
+        return false;
+    if (*end == ':')
+        options.sampleSeed = unsigned(std::strtoul(end + 1, &end, 10));
+    else
+        options.sampleSeed =
+            unsigned(std::chrono::system_clock::now().time_since_epoch().count() % 100000);
+    if (*end)
+        return false;
+    std::cout << "levels: sample " << options.replaySample << ":" << options.sampleSeed << "\n";
+    return true;
+}
+
+// Each level whose reference replay won gets the rule's `RewardTime` in its file.
+void rewriteRewardTimes(const levelcheck::CheckReport& report, const std::filesystem::path& dir) {
+    for (const auto& r : report.levels) {
+        if (!r.replay || !r.replay->won)
+            continue;
+        std::ifstream in(dir / r.file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        in.close();
+        const double time = levelcheck::rewardTimeFor(r.replay->seconds, r.solution.moves.size());
+        std::ofstream(dir / r.file, std::ios::binary)
+            << levelcheck::withRewardTime(text.str(), time);
+        std::cout << r.file << ": RewardTime " << time << "\n";
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     levelcheck::CheckOptions options;
     options.dir = content::defaultLevelDirectory();
     options.jobs = defaultJobs();
-    std::string explainLevel, explainMoves;
+    std::string explainLevel, explainMoves, curve;
+    bool writeRewardTimes = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--jobs" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
@@ -88,6 +142,21 @@ int main(int argc, char** argv) {
                 std::cerr << "levelcheck: bad --timings " << argv[i] << "\n" << kUsage << "\n";
                 return 2;
             }
+        } else if (arg == "--only" && i + 1 < argc) {
+            if (!parseLevelList(argv[++i], options.only)) {
+                std::cerr << "levelcheck: bad --only " << argv[i] << "\n" << kUsage << "\n";
+                return 2;
+            }
+        } else if (arg == "--sample-levels" && i + 1 < argc) {
+            if (!parseSample(argv[++i], options)) {
+                std::cerr << "levelcheck: bad --sample-levels " << argv[i] << "\n"
+                          << kUsage << "\n";
+                return 2;
+            }
+        } else if (arg == "--write-reward-times") {
+            writeRewardTimes = true;
+        } else if (arg == "--curve" && i + 1 < argc) {
+            curve = argv[++i];
         } else if (arg == "--no-replay") {
             options.replay = false;
         } else if (arg == "--scripts" && i + 1 < argc) {
@@ -124,6 +193,15 @@ int main(int argc, char** argv) {
     levelcheck::printReport(report, std::cout);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (writeRewardTimes)
+        rewriteRewardTimes(report, options.dir);
+    if (!curve.empty()) {
+        std::string error;
+        if (!levelcheck::drawCurve(report, curve, error)) {
+            std::cerr << "levelcheck: cannot write " << curve << ": " << error << "\n";
+            return 1;
+        }
+    }
     std::cout << "checked in " << seconds << " s with " << options.jobs << " jobs\n";
     return report.ok() ? 0 : 1;
 }

@@ -1,0 +1,238 @@
+// levelgen: makes the levels of a plan from a seed, keeping each only when the level
+// checker proves it: the model's win, its replays in the game under every timing, the view
+// check; then sets `RewardTime` by the rule from the reference replay.
+#include "tools/levelcheck/Checker.h"
+#include "tools/levelcheck/LevelChecks.h"
+#include "tools/levelgen/Arrange.h"
+#include "tools/levelgen/Plan.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: levelgen [--seed S] [--candidates K] [--jobs N] [--only A-B] [--no-replay]\n"
+    "                PLAN LEVELS_DIR\n"
+    "       levelgen --arrange FROM [--jobs N] LEVELS_DIR";
+
+struct Candidate {
+    std::string json;
+    double score = 0;
+    int moves = 0;
+};
+
+std::string fileName(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level_%02d.json", number);
+    return name;
+}
+
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every candidate of a level that the checker's own checks and the model's search pass,
+// nearest the plan's score first.
+std::vector<Candidate> candidates(const levelgen::PlanEntry& e, unsigned seed, int count) {
+    // `count` seeds, and more while none has passed, up to eight times as many.
+    std::vector<Candidate> out;
+    for (int k = 0; k < count || (out.empty() && k < 8 * count); ++k) {
+        unsigned s = seed * 1000003u + unsigned(e.target.number) * 7919u + unsigned(k);
+        auto board = levelgen::generateBoard(e.target, s);
+        if (!board)
+            continue;
+        std::string json = levelgen::levelJson(*board);
+        auto parsed = content::parseLevel(json, fileName(e.target.number), e.target.number);
+        if (!parsed.level || !levelcheck::checkLevel(*parsed.level).empty())
+            continue;
+        levelcheck::BoardModel model(*parsed.level);
+        levelcheck::Solution solution = levelcheck::solve(model, 20000);
+        if (!solution.found)
+            continue;
+        levelcheck::Difficulty d = levelcheck::measure(model, solution);
+        out.push_back({json, d.score, d.moves});
+    }
+    std::stable_sort(out.begin(), out.end(), [&](const Candidate& a, const Candidate& b) {
+        return std::abs(a.score - e.score) < std::abs(b.score - e.score);
+    });
+    return out;
+}
+
+void writeText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+double scoreOf(const content::LevelDesc& level) {
+    levelcheck::BoardModel model(level);
+    levelcheck::Solution s = levelcheck::solve(model);
+    return s.found ? levelcheck::measure(model, s).score : 0;
+}
+
+// Puts the levels from number `from` on in a spike-free order by their scores, after the
+// levels before it, which stay where they are.
+int arrange(const std::filesystem::path& dir, int from, int jobs) {
+    content::LevelSet set = content::loadLevelDirectory(dir);
+    if (!set.ok() || from < 2 || from > int(set.levels.size())) {
+        std::cerr << "levelgen: cannot arrange " << dir << " from level " << from << "\n";
+        return 1;
+    }
+    std::vector<double> scores(set.levels.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (int k = 0; k < jobs; ++k)
+        pool.emplace_back([&] {
+            for (size_t i; (i = next++) < scores.size();)
+                scores[i] = scoreOf(set.levels[i]);
+        });
+    for (auto& t : pool)
+        t.join();
+    // A fixed level whose ten next levels reach into the arranged ones sets their floor.
+    const size_t fixed = size_t(from - 1);
+    double floor = 0;
+    for (size_t i = fixed > 10 ? fixed - 10 : 0; i < fixed; ++i) {
+        double after = 0;
+        for (size_t j = i + 1; j < fixed; ++j)
+            after = std::max(after, scores[j]);
+        if (scores[i] > after)
+            floor = std::max(floor, scores[i]);
+    }
+    std::vector<double> rest(scores.begin() + long(fixed), scores.end());
+    std::vector<size_t> order = levelgen::spikeFreeOrder(rest, floor);
+    std::vector<std::string> texts;
+    for (size_t k : order)
+        texts.push_back(readText(dir / set.levels[fixed + k].file));
+    for (size_t k = 0; k < order.size(); ++k)
+        std::filesystem::remove(dir / set.levels[fixed + k].file);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int number = int(fixed + k) + 1;
+        writeText(dir / fileName(number), texts[k]);
+        std::printf("level %d: was level %d, score %.1f\n", number, int(fixed + order[k]) + 1,
+                    rest[order[k]]);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    unsigned seed = 1;
+    int count = 40, jobs = 6, first = 1, last = 1 << 30, arrangeFrom = 0;
+    bool replay = true;
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--seed" && i + 1 < argc)
+            seed = unsigned(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--candidates" && i + 1 < argc)
+            count = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--jobs" && i + 1 < argc)
+            jobs = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--only" && i + 1 < argc &&
+                 std::sscanf(argv[++i], "%d-%d", &first, &last) >= 1)
+            last = std::max(first, last == 1 << 30 ? first : last);
+        else if (arg == "--no-replay")
+            replay = false;
+        else if (arg == "--arrange" && i + 1 < argc)
+            arrangeFrom = std::atoi(argv[++i]);
+        else if (!arg.starts_with("--"))
+            paths.push_back(arg);
+        else {
+            std::cerr << kUsage << "\n";
+            return 2;
+        }
+    }
+    if (arrangeFrom && paths.size() == 1)
+        return arrange(paths[0], arrangeFrom, jobs);
+    if (paths.size() != 2) {
+        std::cerr << kUsage << "\n";
+        return 2;
+    }
+    std::string error;
+    auto plan = levelgen::parsePlan(readText(paths[0]), error);
+    if (!plan) {
+        std::cerr << "levelgen: " << paths[0] << ": " << error << "\n";
+        return 2;
+    }
+    std::erase_if(*plan,
+                  [&](const auto& e) { return e.target.number < first || e.target.number > last; });
+    const std::filesystem::path dir = paths[1];
+
+    // The candidates of every level, the searches on `jobs` threads.
+    std::vector<std::vector<Candidate>> found(plan->size());
+    {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> pool;
+        for (int k = 0; k < jobs; ++k)
+            pool.emplace_back([&] {
+                for (size_t i; (i = next++) < plan->size();)
+                    found[i] = candidates((*plan)[i], seed, count);
+            });
+        for (auto& t : pool)
+            t.join();
+    }
+    std::map<int, size_t> tried; // level number -> candidate in use
+    std::vector<int> pending;
+    for (size_t i = 0; i < plan->size(); ++i) {
+        const int n = (*plan)[i].target.number;
+        if (found[i].empty()) {
+            std::cerr << "levelgen: level " << n << ": no candidate passed the model\n";
+            return 1;
+        }
+        writeText(dir / fileName(n), found[i].front().json);
+        tried[n] = 0;
+        pending.push_back(n);
+        std::printf("level %d: score %.1f (plan %.1f), %d moves\n", n, found[i].front().score,
+                    (*plan)[i].score, found[i].front().moves);
+    }
+    if (!replay)
+        return 0;
+
+    // The proof, and the next candidate for each level it fails, until each passes.
+    while (!pending.empty()) {
+        levelcheck::CheckOptions options;
+        options.dir = dir;
+        options.jobs = jobs;
+        options.only = pending;
+        levelcheck::CheckReport report = levelcheck::checkFolder(options);
+        std::vector<int> failed;
+        for (int n : pending) {
+            const levelcheck::LevelReport& r = report.levels[size_t(n - 1)];
+            bool ok = r.replay && r.replay->won;
+            for (const auto& f : r.faults)
+                if (f.field != "levelinfo.RewardTime") {
+                    std::printf("level %d candidate %zu: %s\n", n, tried[n], f.text().c_str());
+                    ok = false;
+                }
+            if (ok) {
+                double time = levelcheck::rewardTimeFor(r.replay->seconds, r.solution.moves.size());
+                writeText(dir / fileName(n),
+                          levelcheck::withRewardTime(readText(dir / fileName(n)), time));
+                continue;
+            }
+            size_t i = size_t(std::find_if(plan->begin(), plan->end(),
+                                           [&](const auto& e) { return e.target.number == n; }) -
+                              plan->begin());
+            if (++tried[n] >= found[i].size()) {
+                std::cerr << "levelgen: level " << n << ": no candidate passed the proof\n";
+                return 1;
+            }
+            writeText(dir / fileName(n), found[i][tried[n]].json);
+            failed.push_back(n);
+        }
+        pending = failed;
+    }
+    std::puts("every level proven");
+    return 0;
+}
