@@ -11,9 +11,10 @@ set(TARVELO_SEES_app ${TARVELO_SEES_content} app)
 # Tools, tests and benchmarks stand beside the game and may see all of it.
 set(TARVELO_SEES_devserver ${TARVELO_SEES_engine} tools/devserver)
 set(TARVELO_SEES_levelcheck ${TARVELO_SEES_content} tools/levelcheck tools/devserver)
+set(TARVELO_SEES_levelgen ${TARVELO_SEES_levelcheck} tools/levelgen)
 set(TARVELO_SEES_tests ${TARVELO_SEES_app} tools tests)
 set(TARVELO_SEES_bench ${TARVELO_SEES_app} tools/devserver)
-set(TARVELO_LAYERS engine sdk game content app devserver levelcheck tests bench)
+set(TARVELO_LAYERS engine sdk game content app devserver levelcheck levelgen tests bench)
 
 # Gives `target` the include root of `layer` (one of TARVELO_LAYERS); its users see it too.
 function(tarvelo_layer target layer)

@@ -15,6 +15,12 @@ std::vector<size_t> spikeFreeOrder(const std::vector<double>& scores, double flo
         (scores[i] >= floor ? rise : rest).push_back(i);
     if (rise.empty())
         return all;
+    // Too few easier levels for a breather after every fifth: in each run of five the
+    // easiest goes last, four rising to a peak and then a breather.
+    for (size_t g = 0; rest.size() * 5 < rise.size() && g + 1 < rise.size(); g += 5) {
+        auto end = rise.begin() + long(std::min(rise.size(), g + 5));
+        std::rotate(rise.begin() + long(g), rise.begin() + long(g) + 1, end);
+    }
     std::vector<size_t> out;
     size_t given = 0;
     for (size_t k = 0; k < rise.size(); ++k) {

@@ -225,8 +225,17 @@ int main(int argc, char** argv) {
                                            [&](const auto& e) { return e.target.number == n; }) -
                               plan->begin());
             if (++tried[n] >= found[i].size()) {
-                std::cerr << "levelgen: level " << n << ": no candidate passed the proof\n";
-                return 1;
+                // Every candidate failed: four times as many seeds, beyond those tried.
+                std::vector<Candidate> more = candidates((*plan)[i], seed, count * 4);
+                std::erase_if(more, [&](const Candidate& c) {
+                    return std::any_of(found[i].begin(), found[i].end(),
+                                       [&](const Candidate& f) { return f.json == c.json; });
+                });
+                if (more.empty()) {
+                    std::cerr << "levelgen: level " << n << ": no candidate passed the proof\n";
+                    return 1;
+                }
+                found[i].insert(found[i].end(), more.begin(), more.end());
             }
             writeText(dir / fileName(n), found[i][tried[n]].json);
             failed.push_back(n);
