@@ -21,7 +21,10 @@ void printReport(const CheckReport& report, std::ostream& out) {
             continue;
         }
         const content::LevelDesc& l = *r.level;
-        std::string moves = r.solution.found ? std::to_string(r.solution.moves.size()) : "-";
+        // "~": a win by the weighted search, perhaps longer than the shortest.
+        std::string moves = r.solution.found ? std::to_string(r.solution.moves.size()) +
+                                                   (r.solution.shortest ? "" : "~")
+                                             : "-";
         char branch[16] = "-", dead[16] = "-", replay[32] = "-", tier[8] = "-", score[16] = "-";
         char first[24] = "-", restarts[24] = "-";
         if (r.solution.found) {

@@ -16,6 +16,10 @@ Solution solve(const BoardModel& model, size_t maxStates) {
 
 namespace {
 
+// Budgets of the two searches beyond breadth-first, in multiples of its own.
+constexpr size_t kExactFactor = 40, kBoundedFactor = 10;
+constexpr int kBoundedWeight = 8;
+
 // Every screw that sits in an opening of a plank still up must be lifted at least once:
 // a lower bound on the moves left that no move lowers by more than one.
 int movesLeftAtLeast(const BoardModel& model, const State& s) {
@@ -27,8 +31,10 @@ int movesLeftAtLeast(const BoardModel& model, const State& s) {
 }
 
 // A* on moves: the same shortest solution as breadth-first, through far fewer states on
-// boards too large to explore whole.
-Solution shortestByAStar(const BoardModel& model, const State& from, size_t maxStates) {
+// boards too large to explore whole. A `weight` above 1 trades the shortest win for one at
+// most `weight` times as long, found through far fewer states again.
+Solution shortestByAStar(const BoardModel& model, const State& from, size_t maxStates,
+                         int weight = 1) {
     struct Node {
         State state;
         int parent;
@@ -39,7 +45,7 @@ Solution shortestByAStar(const BoardModel& model, const State& from, size_t maxS
     std::unordered_map<StateKey, int, StateKeyHash> best{{from.key(), 0}};
     using Entry = std::tuple<int, int, std::uint32_t>; // f, -g, node
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    open.emplace(movesLeftAtLeast(model, from), 0, 0);
+    open.emplace(weight * movesLeftAtLeast(model, from), 0, 0);
     Solution out;
     while (!open.empty()) {
         auto [f, negG, n] = open.top();
@@ -62,6 +68,7 @@ Solution shortestByAStar(const BoardModel& model, const State& from, size_t maxS
                 options += double(model.successors(before).size());
             }
             out.branching = path.size() > 1 ? options / double(path.size() - 1) : 0;
+            out.shortest = weight == 1;
             break;
         }
         if (nodes.size() >= maxStates)
@@ -76,7 +83,7 @@ Solution shortestByAStar(const BoardModel& model, const State& from, size_t maxS
             nodes.push_back({std::move(next), int(n), move, g});
             int index = int(nodes.size() - 1);
             best[key] = index;
-            open.emplace(g + h, -g, std::uint32_t(index));
+            open.emplace(g + weight * h, -g, std::uint32_t(index));
         }
     }
     out.states = nodes.size();
@@ -121,8 +128,13 @@ Solution solveFrom(const BoardModel& model, const State& from, size_t maxStates)
     }
     out.states = nodes.size();
     if (!out.exhaustive) {
-        // Too many states to weigh every one: find the shortest win alone.
-        Solution shortest = shortestByAStar(model, from, maxStates * 40);
+        // Too many states to weigh every one: find the shortest win alone; on a board of
+        // more planks, where that costs tens of seconds, a win by the weighted search.
+        Solution shortest;
+        if (from.planks.size() <= size_t(kShortestPlanks))
+            shortest = shortestByAStar(model, from, maxStates * kExactFactor);
+        if (!shortest.found)
+            shortest = shortestByAStar(model, from, maxStates * kBoundedFactor, kBoundedWeight);
         shortest.exhaustive = false;
         return shortest;
     }

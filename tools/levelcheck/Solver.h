@@ -14,11 +14,17 @@ struct Solution {
     std::vector<BoardModel::Drop> dropped; ///< what falls as each move's screw lifts
     size_t states = 0;                     ///< states reached
     bool exhaustive = false;               ///< every reachable state was explored
-    double branching = 0;                  ///< mean number of accepted moves along the solution
+    /// `moves` is the shortest win; else (more than kShortestPlanks planks, or a search
+    /// beyond its budget) a win by weighted A*, at most eight times as long, mostly the same.
+    bool shortest = true;
+    double branching = 0; ///< mean number of accepted moves along the solution
     /// Share of reachable states from which no move list wins any more (traps without
     /// tools); only known when the search was exhaustive.
     double deadEnds = 0;
 };
+
+/// Boards of up to this many planks too large to explore whole get the shortest win by A*.
+inline constexpr int kShortestPlanks = 12;
 
 /// Breadth-first search from the start, without tools, over at most `maxStates` states.
 Solution solve(const BoardModel& model, size_t maxStates = 50000);

@@ -23,6 +23,7 @@ constexpr int kColumns = 5, kRows = 7;
 constexpr float kColumnStep = 1.8f, kRowStep = 1.6f, kBottomRow = -5.2f;
 constexpr float kPlankWidth = 0.8f;
 constexpr float kParkingRow = 5.8f;
+constexpr int kDenseBoard = 12; ///< planks above which the parking row is full
 
 Vec2 latticePoint(int c, int r) {
     return {(float(c) - (kColumns - 1) / 2.f) * kColumnStep, kBottomRow + float(r) * kRowStep};
@@ -215,6 +216,13 @@ private:
         for (float x : {-2.7f, -0.9f, 0.9f, 2.7f})
             spots.push_back({x, kParkingRow});
         std::shuffle(spots.begin(), spots.end(), m_random);
+        // A dense board traps its fallen planks on the screws below them: it parks three more
+        // between those four (the lock keeps the row's ends).
+        if (m_t.planks > kDenseBoard) {
+            std::vector<Vec2> more{{-1.8f, kParkingRow}, {0, kParkingRow}, {1.8f, kParkingRow}};
+            std::shuffle(more.begin(), more.end(), m_random);
+            spots.insert(spots.end(), more.begin(), more.end());
+        }
         spots.insert(spots.end(), m_free.begin(), m_free.end());
         for (Vec2 p : spots)
             if (added < m_t.freeHoles && !nearHole(p, 0.7f)) {
