@@ -1,8 +1,10 @@
+#include "content/level/LevelFile.h"
 #include "tools/levelcheck/BoardModel.h"
 #include "tools/levelcheck/Solver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -150,6 +152,29 @@ TEST(LevelcheckModel, ABoardTooLargeToExploreWholeStillGetsItsShortestWin) {
     ASSERT_TRUE(capped.found);
     EXPECT_FALSE(capped.exhaustive);
     EXPECT_EQ(capped.moves.size(), whole.moves.size());
+}
+
+// A board of more planks than the shortest search takes gets a win by the weighted one:
+// marked as not the shortest, and a move list the model plays to the win.
+TEST(LevelcheckModel, ADenseBoardGetsAWinByTheWeightedSearch) {
+    content::LevelSet set = content::loadLevelDirectory(content::defaultLevelDirectory());
+    ASSERT_TRUE(set.ok());
+    auto dense = std::find_if(set.levels.begin(), set.levels.end(), [](const auto& l) {
+        return int(l.planks.size()) > levelcheck::kShortestPlanks;
+    });
+    ASSERT_NE(dense, set.levels.end()) << "no shipped level has more than 12 planks";
+    BoardModel m(*dense);
+    levelcheck::Solution s = levelcheck::solve(m);
+    ASSERT_TRUE(s.found);
+    EXPECT_FALSE(s.exhaustive);
+    EXPECT_FALSE(s.shortest);
+    State at = m.start();
+    for (const Move& mv : s.moves) {
+        std::optional<State> next = m.apply(at, mv);
+        ASSERT_TRUE(next) << "a move the game refuses";
+        at = *next;
+    }
+    EXPECT_TRUE(m.won(at));
 }
 
 } // namespace
