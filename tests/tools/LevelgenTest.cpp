@@ -149,4 +149,23 @@ TEST(LevelcheckDifficulty, TheSampleKeepsTheTutorialsAndRepeatsBySeed) {
     EXPECT_EQ(levelcheck::sampleLevels(5, 10, 5), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+// A sampled-only run searches the sample alone, yet still checks every file.
+TEST(LevelcheckDifficulty, ASampledOnlyRunSearchesTheSampleAndChecksEveryFile) {
+    levelcheck::CheckOptions options;
+    options.dir = content::defaultLevelDirectory();
+    options.replay = false;
+    options.replaySample = 3;
+    options.sampleSeed = 7;
+    options.sampledOnly = true;
+    levelcheck::CheckReport report = levelcheck::checkFolder(options);
+    std::vector<int> solved;
+    for (const auto& r : report.levels) {
+        EXPECT_TRUE(r.level) << r.file;
+        if (r.solved)
+            solved.push_back(r.number);
+    }
+    EXPECT_EQ(solved, levelcheck::sampleLevels(int(report.levels.size()), 3, 7));
+    EXPECT_TRUE(report.faults.empty());
+}
+
 } // namespace

@@ -286,6 +286,9 @@ CheckReport checkFolder(const CheckOptions& options) {
         r.locked = int(std::count_if(r.level->holes.begin(), r.level->holes.end(),
                                      [](const auto& h) { return h.locked; }));
     }
+    std::vector<int> only = options.only;
+    if (options.sampledOnly && options.replaySample > 0 && only.empty())
+        only = sampleLevels(int(report.levels.size()), options.replaySample, options.sampleSeed);
     // The searches are independent and pure: one thread each, `jobs` at a time. They are
     // all joined before any replay process forks.
     {
@@ -293,7 +296,7 @@ CheckReport checkFolder(const CheckOptions& options) {
         auto worker = [&] {
             for (size_t i; (i = next++) < report.levels.size();)
                 if (report.levels[i].level && report.levels[i].faults.empty() &&
-                    wanted(options.only, report.levels[i].number))
+                    wanted(only, report.levels[i].number))
                     solveLevel(report.levels[i], options.maxStates);
         };
         std::vector<std::thread> pool;
@@ -306,9 +309,9 @@ CheckReport checkFolder(const CheckOptions& options) {
         for (auto& r : report.levels)
             if (r.file == e.file)
                 r.faults.push_back(e);
-    if (options.only.empty())
+    if (only.empty())
         checkCurve(report);
-    std::vector<int> replayed = options.only;
+    std::vector<int> replayed = only;
     if (options.replaySample > 0 && replayed.empty())
         replayed =
             sampleLevels(int(report.levels.size()), options.replaySample, options.sampleSeed);

@@ -45,6 +45,9 @@ struct CheckOptions {
     /// Replay only this many levels, picked by `sampleSeed`, besides the first two; 0: all.
     int replaySample = 0;
     unsigned sampleSeed = 0;
+    /// Search the sample alone too (the file checks still cover every level): for builds
+    /// where a search costs several times as much, beside a run that searches them all.
+    bool sampledOnly = false;
 };
 
 /// A move list to replay: the shortest win, or one that starts with the bomb on a screw.

@@ -17,8 +17,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: levelcheck [--jobs N] [--no-replay] [--scripts DIR] [--trace LEVEL]\n"
     "                  [--max-states N] [--timings all|reference|sample[:SEED]|N,...]\n"
-    "                  [--only N[-M],...] [--sample-levels K[:SEED]] [--curve FILE.png]\n"
-    "                  [--write-reward-times]\n"
+    "                  [--only N[-M],...] [--sample-levels K[:SEED] [--sampled-only]]\n"
+    "                  [--curve FILE.png] [--write-reward-times]\n"
     "                  [--explain FILE \"SCREW HOLE, ...\"] [LEVELS_DIR]";
 
 int defaultJobs() {
@@ -157,6 +157,8 @@ int main(int argc, char** argv) {
             writeRewardTimes = true;
         } else if (arg == "--curve" && i + 1 < argc) {
             curve = argv[++i];
+        } else if (arg == "--sampled-only") {
+            options.sampledOnly = true;
         } else if (arg == "--no-replay") {
             options.replay = false;
         } else if (arg == "--scripts" && i + 1 < argc) {
