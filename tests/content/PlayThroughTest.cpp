@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"sc", "h"},
                                 {"sa", "f"},
                                 {"sb", "a", 1.5}}},
-                      Solution{162, // the largest hand-made board, moved to its place in the curve
+                      Solution{160, // the largest hand-made board, moved to its place in the curve
                                {{"sv1b", "f1"},
                                 {"sv1a", "v1b", 1.5},
                                 {"sv2b", "f3"},

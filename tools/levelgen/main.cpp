@@ -208,7 +208,15 @@ int main(int argc, char** argv) {
         levelcheck::CheckReport report = levelcheck::checkFolder(options);
         std::vector<int> failed;
         for (int n : pending) {
-            const levelcheck::LevelReport& r = report.levels[size_t(n - 1)];
+            // By file name: a plan with a gap before it leaves the file another number in the
+            // folder, where the game plays it (--arrange numbers them without gaps).
+            auto entry = std::find_if(report.levels.begin(), report.levels.end(),
+                                      [&](const auto& l) { return l.file == fileName(n); });
+            if (entry == report.levels.end()) {
+                std::cerr << "levelgen: " << fileName(n) << " is gone from the folder\n";
+                return 1;
+            }
+            const levelcheck::LevelReport& r = *entry;
             bool ok = r.replay && r.replay->won;
             for (const auto& f : r.faults)
                 if (f.field != "levelinfo.RewardTime") {
