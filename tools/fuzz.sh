@@ -9,6 +9,8 @@ set -euo pipefail
 seconds="${1:?usage: tools/fuzz.sh SECONDS [name...]}"
 shift
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Run alone on a fresh machine it needs the same packages as the tests.
+"$root/scripts/setup.sh"
 build="${TARVELO_FUZZ_BUILD:-$root/build/fuzz}"
 jobs="${TARVELO_JOBS:-4}"
 
