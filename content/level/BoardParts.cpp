@@ -96,6 +96,8 @@ engine::GameObject& buildPlank(engine::World& world, const LevelDesc& level, con
     body.angularFactor = {0, 0, 1};
     body.drag = 0.2f;
     body.angularDrag = 0.5f;
+    body.contactDrag = 0.8f;
+    body.sleepSpeed = 0.05f;
 
     plank.add<engine::AudioSource>();
     auto& wood = plank.add<WoodenBoard>();

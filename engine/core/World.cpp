@@ -63,6 +63,8 @@ void World::switchScene() {
     m_active = std::make_unique<Scene>(name);
     noteChange();
     compactRegistry();
+    for (auto& s : m_subsystems)
+        s->sceneLoading();
     auto builder = m_sceneBuilders.find(name)->second;
     build([&] { builder(*this); });
 }

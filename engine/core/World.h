@@ -39,6 +39,8 @@ public:
     /// The game was suspended (true) or resumed (false): see World::setSuspended.
     virtual void suspendChanged(bool) {}
     virtual void sceneUnloading() {}
+    /// The old scene's objects are gone and the next scene is about to be built.
+    virtual void sceneLoading() {}
 };
 
 /// Builds the objects of a scene (or of a prefab) into the world.

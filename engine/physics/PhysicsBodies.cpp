@@ -40,8 +40,6 @@ void PhysicsWorld::Impl::addRigidbody(Rigidbody& rb) {
     s.body = std::make_unique<btRigidBody>(info);
     s.body->setUserPointer(&rb);
     s.body->setUserIndex(kRigidBodyObject);
-    // Bullet's defaults freeze a slow pendulum at the top of its swing.
-    s.body->setSleepingThresholds(0.02f, 0.02f);
     bodies.push_back(&rb);
     // Solid colliders on the object and its children join the body, unless a nearer
     // Rigidbody holds them.

@@ -102,7 +102,7 @@ struct Rigidbody::State {
     Vec3 writtenPosition{};
     Quat writtenRotation{};
     // Last values handed to Bullet, so field edits are applied at the next step.
-    float mass = 0, drag = 0, angularDrag = 0;
+    float mass = 0, drag = 0, angularDrag = 0, sleepSpeed = 0;
     bool useGravity = true;
     Vec3 linearFactor{}, angularFactor{};
     Vec3 pendingVelocity{};
@@ -167,6 +167,8 @@ struct PhysicsWorld::Impl {
     /// Hands changed Rigidbody fields to Bullet (all of them when forced).
     void applyProperties(Rigidbody& rb, bool force = false);
     void wakeAround(const btCollisionObject& object);
+    /// Applies each touching body's contact drag for the step just taken (PhysicsRest.cpp).
+    void dampTouching(float dt);
 
     // Reports (PhysicsContacts.cpp, PhysicsTriggers.cpp).
     void forgetPairs(const btCollisionObject* object);

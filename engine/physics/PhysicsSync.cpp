@@ -84,6 +84,10 @@ void PhysicsWorld::Impl::applyProperties(Rigidbody& rb, bool force) {
         s.angularDrag = rb.angularDrag;
         body.setDamping(std::clamp(rb.drag, 0.f, 1.f), std::clamp(rb.angularDrag, 0.f, 1.f));
     }
+    if (force || rb.sleepSpeed != s.sleepSpeed) {
+        s.sleepSpeed = rb.sleepSpeed;
+        body.setSleepingThresholds(std::max(rb.sleepSpeed, 0.f), std::max(rb.sleepSpeed, 0.f));
+    }
     if (force || rb.useGravity != s.useGravity) {
         s.useGravity = rb.useGravity;
         int flags = body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;

@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsInternal.h"
 
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -79,11 +80,34 @@ PhysicsWorld::raycast(const Ray& ray, float maxDistance, uint32_t layerMask,
     return hit;
 }
 
+size_t PhysicsWorld::awakeBodies() const {
+    size_t n = 0;
+    for (auto* rb : m_impl->bodies)
+        n += rb->state()->body->isActive();
+    return n;
+}
+
+void PhysicsWorld::sceneLoading() {
+    std::vector<Collider*> colliders = m_impl->colliders;
+    std::vector<Rigidbody*> bodies = m_impl->bodies;
+    std::vector<Vec3> velocities;
+    for (auto* rb : bodies)
+        velocities.push_back(rb->velocity());
+    m_impl = std::make_unique<Impl>(*this); // the old one lets go of everything first
+    for (auto* c : colliders)
+        m_impl->addCollider(*c);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        bodies[i]->setVelocity(velocities[i]);
+        m_impl->addRigidbody(*bodies[i]);
+    }
+}
+
 void PhysicsWorld::fixedStep(float dt) {
     Impl& p = *m_impl;
     ++p.stepIndex;
     p.syncBeforeStep();
     p.dynamics.stepSimulation(dt, 0);
+    p.dampTouching(dt);
     p.writeBack();
     p.syncTriggers();
     p.reportStep();

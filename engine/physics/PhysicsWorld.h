@@ -55,6 +55,12 @@ public:
     std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, uint32_t layerMask,
                                       const std::function<bool(const Collider&)>& accept);
     void fixedStep(float dt) override;
+    /// Every scene starts on a fresh Bullet world, so that a level plays the same whatever
+    /// ran before it: the broadphase's ids, pair order and solver state all start anew.
+    /// Colliders and bodies kept across the load join it again in their order.
+    void sceneLoading() override;
+    /// Rigid bodies the engine still simulates (not asleep); 0: the board is at rest.
+    size_t awakeBodies() const;
 
     World& world() { return m_world; }
     struct Impl;

@@ -51,4 +51,8 @@ void Rigidbody::wakeUp() {
         m_state->body->activate(true);
 }
 
+bool Rigidbody::awake() const {
+    return m_state->body && m_state->body->isActive();
+}
+
 } // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 /// object's transform (in its parent's frame) takes the body's place, and moving the object
 /// from code moves the body. Added and removed at run time; removing it leaves static
 /// colliders again. Fields may change at any time and count from the next step; the body
-/// rests once it moves slower than 0.02 (units and radians per second) for 2 s.
+/// rests once it moves slower than `sleepSpeed` (units and radians per second) for 2 s.
 class Rigidbody final : public Component {
 public:
     explicit Rigidbody(GameObject& owner);
@@ -23,6 +23,12 @@ public:
     Vec3 angularFactor{1, 1, 1};
     float drag = 0.f;          ///< linear damping, 0..1
     float angularDrag = 0.05f; ///< angular damping, 0..1
+    /// Damping of both speeds, 0..1, in the steps the body touches another collider: the
+    /// friction of a pivot or a support, so that a swing dies out and a body lying on
+    /// another settles, while a free fall keeps its pace.
+    float contactDrag = 0.f;
+    /// Bullet's defaults (0.8, 1) freeze a slow pendulum at the top of its swing.
+    float sleepSpeed = 0.02f;
 
     /// Zero while the body is not in a physics world.
     Vec3 velocity() const;
@@ -32,6 +38,8 @@ public:
     Vec3 angularVelocity() const;
     /// Wakes the body if the physics engine put it to sleep.
     void wakeUp();
+    /// Whether the physics engine still moves the body (false asleep or outside a world).
+    bool awake() const;
 
     void OnEnable() override;
     void OnDisable() override;

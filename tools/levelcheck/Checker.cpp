@@ -1,5 +1,6 @@
 #include "tools/levelcheck/Checker.h"
 
+#include "tools/levelcheck/Chains.h"
 #include "tools/levelcheck/LevelChecks.h"
 #include "tools/levelcheck/ReplayProcesses.h"
 
@@ -381,6 +382,8 @@ CheckReport checkFolder(const CheckOptions& options) {
                 writeScript(options.scriptsDir, r);
         }
     }
+    if (options.replay && !report.replaysSkipped && options.chainLength > 1)
+        replayChains(report, loaded, replayed, options);
     for (auto& r : report.levels)
         report.faults.insert(report.faults.end(), r.faults.begin(), r.faults.end());
     return report;

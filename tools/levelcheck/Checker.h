@@ -48,6 +48,9 @@ struct CheckOptions {
     /// Search the sample alone too (the file checks still cover every level): for builds
     /// where a search costs several times as much, beside a run that searches them all.
     bool sampledOnly = false;
+    /// Also plays the replayed levels in chains of this many consecutive levels, each chain
+    /// in one process under every timing, as a session plays them; 0 or 1: alone only.
+    int chainLength = 0;
 };
 
 /// A move list to replay: the shortest win, or one that starts with the bomb on a screw.

@@ -6,6 +6,33 @@
 
 namespace levelcheck {
 
+namespace {
+
+// The settling replays' longest wait for the board to rest, against the promise.
+void printRest(const CheckReport& report, std::ostream& out) {
+    int levels = 0, worst = 0;
+    double longest = -1;
+    for (const auto& r : report.levels)
+        for (const auto& [name, replay] : r.otherReplays)
+            if (replay.restSeconds >= 0) {
+                ++levels;
+                if (replay.restSeconds > longest) {
+                    longest = replay.restSeconds;
+                    worst = r.number;
+                }
+            }
+    if (!levels)
+        return;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "rest: %d levels settled, each within %.2f s of its start and of every move "
+                  "(the longest: level %d; the promise: %.0f s)\n",
+                  levels, longest, worst, kRestSeconds);
+    out << line;
+}
+
+} // namespace
+
 void printReport(const CheckReport& report, std::ostream& out) {
     char line[256];
     std::snprintf(line, sizeof line,
@@ -71,6 +98,7 @@ void printReport(const CheckReport& report, std::ostream& out) {
             out << "\n";
         }
     }
+    printRest(report, out);
     for (const auto& e : report.faults)
         out << "FAULT " << e.text() << "\n";
     if (report.replaysSkipped)

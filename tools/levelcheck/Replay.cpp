@@ -167,6 +167,15 @@ public:
     Hand(Session& s, const Timing& t, int level)
         : m_s(s), m_t(t), m_random(t.seed * 7919u + unsigned(level)) {}
 
+    // A look away, after half the waits of a jittery hand.
+    void jitter() {
+        if (m_t.jitter <= 0)
+            return;
+        std::uniform_real_distribution<double> unit(0, 1);
+        if (unit(m_random) < 0.5)
+            m_s.wait(std::round(m_t.jitter * unit(m_random) / kPoll) * kPoll);
+    }
+
     // None, short or up to a few seconds, as a person leaves them between taps.
     void pause() {
         if (!m_t.seed)
@@ -181,8 +190,11 @@ public:
         for (double spent = 0; spent < patience; spent += m_t.margin + kPoll) {
             if (!m_s.waitUntil(ready, patience))
                 return false;
-            if (m_t.margin <= 0)
+            jitter();
+            if (m_t.margin <= 0 && ready())
                 return true;
+            if (m_t.margin <= 0)
+                continue;
             m_s.wait(m_t.margin);
             if (ready())
                 return true;
@@ -194,6 +206,47 @@ private:
     Session& m_s;
     const Timing& m_t;
     std::mt19937 m_random;
+};
+
+// The planks the physics engine still moves.
+std::string moving(engine::World& w) {
+    std::string out;
+    for (engine::GameObject* g : w.findAllWithTag("WoodenPiece"))
+        if (auto* body = g->get<engine::Rigidbody>(); body && body->awake())
+            out += (out.empty() ? "\"" : ", \"") + g->name + "\"";
+    return out.empty() ? "no plank (a screw or the lock)" : out;
+}
+
+// A settling hand waits for the whole board to rest before it moves, and holds the board
+// to resting within kRestSeconds of `since` (the level's start or the last move).
+class Rest {
+public:
+    Rest(engine::World& w, Session& s, const Timing& t, ReplayResult& r)
+        : m_w(w), m_s(s), m_on(t.settle), m_r(r), m_since(w.time().time) {}
+
+    void await(const std::string& after) {
+        auto* physics = m_w.subsystem<engine::PhysicsWorld>();
+        if (!m_on || !physics)
+            return;
+        const double left = std::max(0.0, m_since + kRestSeconds - m_w.time().time);
+        const bool rested = m_s.waitUntil([&] { return physics->awakeBodies() == 0; }, left);
+        m_r.restSeconds = std::max(m_r.restSeconds, m_w.time().time - m_since);
+        if (!rested) {
+            char text[64];
+            std::snprintf(text, sizeof text, "the board is not at rest %.0f s after ",
+                          kRestSeconds);
+            m_r.faults.push_back(text + after + "; still moving: " + moving(m_w));
+            m_s.waitUntil([&] { return physics->awakeBodies() == 0; }, kPatience);
+        }
+    }
+    void moved() { m_since = m_w.time().time; }
+
+private:
+    engine::World& m_w;
+    Session& m_s;
+    bool m_on;
+    ReplayResult& m_r;
+    double m_since;
 };
 
 // From the splash to the menu, Play, and the level on the board.
@@ -279,6 +332,8 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r,
     const int target = gm->levelinfo->WoondenPieces;
     engine::GameObject* previous = nullptr;
     size_t made = 0;
+    Rest rest(w, s, plan.timing, r);
+    rest.await("the level's start");
     auto fail = [&](const std::string& what) {
         r.faults.push_back(what + partedAt(w, plan, made));
     };
@@ -293,6 +348,8 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r,
             fail(where + "no such screw or hole in the scene");
             return;
         }
+        if (k > 0)
+            rest.await("move " + std::to_string(k) + " (" + plan.steps[k - 1].screw + ")");
         hand.pause();
         if (previous && !hand.await([&] { return landed(*previous); }, kPatience)) {
             fail(where + "the screw before never landed");
@@ -312,6 +369,7 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r,
                 return;
             }
             made = k + 1;
+            rest.moved();
             continue;
         }
         // Bounded: a plank that never stills drops as it is, and the replay shows how.
@@ -367,6 +425,7 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r,
             return;
         }
         previous = screw;
+        rest.moved();
     }
     if (!s.waitUntil([&] { return broken() >= target; }, kFinalPatience)) {
         fail("the replay did not win: " + std::to_string(broken()) + " of " +
@@ -391,13 +450,24 @@ std::string Timing::name() const {
     if (margin <= 0)
         out += ", fast";
     if (seed)
-        out += ", pauses seed " + std::to_string(seed);
+        out += (jitter > 0 ? ", jitter seed " : ", pauses seed ") + std::to_string(seed);
+    if (settle)
+        out += ", settling";
     return out;
 }
 
 std::vector<Timing> allTimings() {
-    return {{60, 0.25, 0}, {30, 0.25, 0}, {144, 0.25, 0}, {60, 0, 0},
-            {60, 0.25, 1}, {60, 0.25, 2}, {30, 0.25, 3},  {144, 0.25, 4}};
+    return {{60, 0.25, 0},
+            {30, 0.25, 0},
+            {144, 0.25, 0},
+            {60, 0, 0},
+            {60, 0.25, 1},
+            {60, 0.25, 2},
+            {30, 0.25, 3},
+            {144, 0.25, 4},
+            {60, 0.25, 0, 0, true},
+            {30, 0.25, 5, 1.5, false},
+            {144, 0.25, 6, 1.5, false}};
 }
 
 std::vector<Timing> sampleTimings(unsigned seed, size_t extra) {
@@ -427,17 +497,18 @@ ReplayResult replayLevel(const ReplayPlan& plan) {
     return r;
 }
 
-std::vector<GameLevel> playGame(const std::vector<ReplayPlan>& plans) {
+namespace {
+
+// The plans' levels one after another in one world, from the first plan's start; stops at
+// the first level not won.
+std::vector<GameLevel> playInOneWorld(const ReplayPlan& first,
+                                      const std::vector<ReplayPlan>& plans) {
     std::vector<GameLevel> out;
-    if (plans.empty())
-        return out;
     const std::filesystem::path dir = freshDataDir();
     {
-        ReplayPlan first = plans.front();
-        first.returning = false;
         std::ostringstream o, e;
         std::unique_ptr<engine::World> world = buildReplayGame(first, dir);
-        Session s(*world, first.timing.fps, o, e, nullptr);
+        Session s(*world, first.timing.fps, o, e, first.trace);
         s.start();
         engine::Store& store = engine::Store::of(*world);
         for (size_t i = 0; i < plans.size(); ++i) {
@@ -461,6 +532,30 @@ std::vector<GameLevel> playGame(const std::vector<ReplayPlan>& plans) {
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+    return out;
+}
+
+} // namespace
+
+std::vector<GameLevel> playGame(const std::vector<ReplayPlan>& plans) {
+    if (plans.empty())
+        return {};
+    ReplayPlan first = plans.front();
+    first.returning = false;
+    return playInOneWorld(first, plans);
+}
+
+std::vector<ReplayResult> playChain(const std::vector<ReplayPlan>& plans) {
+    std::vector<ReplayResult> out;
+    if (plans.empty())
+        return out;
+    for (GameLevel& g : playInOneWorld(plans.front(), plans))
+        out.push_back(std::move(g.replay));
+    const size_t played = out.size();
+    const std::string stop =
+        played ? std::to_string(plans[played - 1].levels[plans[played - 1].index].number) : "?";
+    while (out.size() < plans.size())
+        out.emplace_back().faults.push_back("not reached: the chain stopped at level " + stop);
     return out;
 }
 

@@ -22,9 +22,22 @@ struct Timing {
     /// Seeds random pauses before the taps (none, short or up to a few seconds, as a person
     /// leaves them); 0: none.
     unsigned seed = 0;
-    std::string name() const; ///< "60 fps", "60 fps, fast", "144 fps, pauses seed 3"
+    /// Up to this many seconds more after half the waits, drawn from the seed's stream: a
+    /// player who looks away now and then; 0: none.
+    double jitter = 0;
+    /// Before each move, waits until the whole board is at rest, and fails the replay when it
+    /// is not within kRestSeconds of the level's start or of the move before.
+    bool settle = false;
+    /// "60 fps", "60 fps, fast", "144 fps, pauses seed 3", "30 fps, jitter seed 5", "60 fps,
+    /// settling"
+    std::string name() const;
     bool operator==(const Timing&) const = default;
 };
+
+/// What "at rest" promises: every body asleep within this many seconds of a level's start
+/// and of each move (its planks' fall and swing included), so a board the player thinks
+/// over costs the phone nothing but the timer.
+inline constexpr double kRestSeconds = 10;
 
 /// The timings every level must win under: the reference (60 fps, whose time sets the
 /// reward tiers), other frame rates, as fast as the game takes taps, and seeded pauses.
@@ -73,6 +86,9 @@ struct ReplayResult {
     size_t wonEarlyAt = 0;
     std::vector<ViewFault> viewFaults; ///< when the plan asked for the view check
     int coinsAtStart = -1;             ///< stored "coin" as the level came up
+    /// Under a settling timing: the longest time the board took to come to rest, from the
+    /// level's start or a move; -1 when not measured.
+    double restSeconds = -1;
     std::vector<std::string> faults;
 };
 
@@ -92,6 +108,10 @@ struct GameLevel {
 /// through the menu's Play to the first, and each win panel's Next to the next. Stops at
 /// the first level not won; the plans' levels and timing must agree.
 std::vector<GameLevel> playGame(const std::vector<ReplayPlan>& plans);
+/// The same from the first plan's start (a returning player unless it says otherwise): levels
+/// one after another in one process, as a session plays them. A level not reached gets a
+/// fault that says so.
+std::vector<ReplayResult> playChain(const std::vector<ReplayPlan>& plans);
 
 /// The result as text and back, for a replay run in a child process.
 std::string serialize(const ReplayResult& r);

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -136,7 +137,7 @@ void Session::traceNow(bool always) {
     if (!m_trace || (!always && now < m_lastTrace + 0.25 - 1e-6))
         return;
     m_lastTrace = now;
-    char text[64];
+    char text[96];
     std::snprintf(text, sizeof text, "%7.2f broken %d", now,
                   engine::Store::of(m_world).getInt("DestroiedObject"));
     *m_trace << text;
@@ -146,6 +147,13 @@ void Session::traceNow(bool always) {
         std::snprintf(text, sizeof text, " %s(%.2f,%.2f,%.0f)", g->name.c_str(), double(p.x),
                       double(p.y), double(e.z));
         *m_trace << text;
+        // Speeds of a plank still moving, which tell a swing from a creep.
+        auto* body = g->get<engine::Rigidbody>();
+        if (body && (body->velocity().length() > 0 || body->angularVelocity().length() > 0)) {
+            std::snprintf(text, sizeof text, "[v %.3f w %.3f]", double(body->velocity().length()),
+                          double(body->angularVelocity().length()));
+            *m_trace << text;
+        }
     }
     *m_trace << (m_world.findWithTag("Key") ? " key-waiting" : "")
              << (m_world.find("___LOCK___") ? "" : " lock-gone") << "\n";
@@ -191,7 +199,8 @@ std::unique_ptr<engine::World> buildReplayGame(const ReplayPlan& plan,
 
 std::string serialize(const ReplayResult& r) {
     std::ostringstream out;
-    out << "won " << (r.won ? 1 : 0) << "\nseconds " << r.seconds << "\ntier " << r.tier << "\n";
+    out << "won " << (r.won ? 1 : 0) << "\nseconds " << r.seconds << "\ntier " << r.tier
+        << "\nrest " << r.restSeconds << "\n";
     for (const auto& f : r.faults)
         out << "fault " << f << "\n";
     for (const auto& v : r.viewFaults)
@@ -211,6 +220,8 @@ ReplayResult deserialize(const std::string& text) {
             r.seconds = std::stod(line.substr(8));
         else if (line.starts_with("tier "))
             r.tier = std::stoi(line.substr(5));
+        else if (line.starts_with("rest "))
+            r.restSeconds = std::stod(line.substr(5));
         else if (line.starts_with("fault "))
             r.faults.push_back(line.substr(6));
         else if (line.starts_with("view ") && line.find('\t') != std::string::npos)

@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: levelcheck [--jobs N] [--no-replay] [--scripts DIR] [--trace LEVEL]\n"
     "                  [--max-states N] [--timings all|reference|sample[:SEED]|N,...]\n"
+    "                  [--chains N]\n"
     "                  [--only N[-M],...] [--sample-levels K[:SEED] [--sampled-only]]\n"
     "                  [--curve FILE.png] [--write-reward-times]\n"
     "                  [--explain FILE \"SCREW HOLE, ...\"] [LEVELS_DIR]";
@@ -135,6 +136,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--explain" && i + 2 < argc) {
             explainLevel = argv[++i];
             explainMoves = argv[++i];
+        } else if (arg == "--chains" && i + 1 < argc && std::atoi(argv[i + 1]) > 1) {
+            options.chainLength = std::atoi(argv[++i]);
         } else if (arg == "--max-states" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             options.maxStates = size_t(std::atoi(argv[++i]));
         } else if (arg == "--timings" && i + 1 < argc) {
