@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ChangeKey.h"
+#include "engine/render/DirtyAreas.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/SdlBackend.h"
@@ -302,44 +303,36 @@ void RenderSystem::render() {
             m_drawnTextures.push_back(c.texture);
     m_lastDrawn = true;
     ++m_framesDrawn;
-    std::optional<Rect> dirty;
+    std::optional<std::vector<Rect>> dirty;
     uint32_t firstChanged = 0;
     if (partial && oldFrameKey == m_builtFrameKey && oldLooks.size() == m_drawnLooks.size())
-        dirty = changedArea(oldLooks, oldBounds, firstChanged);
+        dirty = changedAreas(oldLooks, oldBounds, firstChanged);
     submit(dirty, firstChanged);
 }
 
-std::optional<Rect> RenderSystem::changedArea(const std::vector<uint64_t>& oldLooks,
-                                              const std::vector<Rect>& oldBounds,
-                                              uint32_t& firstChanged) const {
-    std::optional<Rect> area;
-    auto add = [&area](const Rect& r) {
-        if (r.empty())
-            return;
-        if (!area) {
-            area = r;
-            return;
-        }
-        const float l = std::min(area->x, r.x), t = std::min(area->y, r.y);
-        const float rr = std::max(area->right(), r.right()),
-                    b = std::max(area->bottom(), r.bottom());
-        area = Rect{l, t, rr - l, b - t};
-    };
+std::optional<std::vector<Rect>> RenderSystem::changedAreas(const std::vector<uint64_t>& oldLooks,
+                                                            const std::vector<Rect>& oldBounds,
+                                                            uint32_t& firstChanged) const {
+    // A pass over the draw list costs about as much as drawing this many reference pixels
+    // more (a tenth of a screen width squared), and more passes than this stop paying.
+    constexpr float kPassCost = 108.f * 108.f;
+    constexpr size_t kMostAreas = 4;
+    std::vector<Rect> areas;
     bool changed = false;
     for (size_t i = 0; i < oldLooks.size(); ++i)
         if (oldLooks[i] != m_drawnLooks[i]) {
             if (!changed)
                 firstChanged = m_drawnFirstIndex[i];
             changed = true;
-            add(oldBounds[i]);
-            add(m_drawnBounds[i]);
+            areas.push_back(oldBounds[i]);
+            areas.push_back(m_drawnBounds[i]);
         }
     if (!changed)
         return std::nullopt; // something else differs: draw it all
-    return area.value_or(Rect{});
+    return mergeAreas(std::move(areas), kPassCost, kMostAreas);
 }
 
-void RenderSystem::submit(const std::optional<Rect>& dirty, uint32_t firstChanged) {
+void RenderSystem::submit(const std::optional<std::vector<Rect>>& dirty, uint32_t firstChanged) {
     if (!m_backend)
         return;
     const bool over = dirty && m_backend->keepsFrame();

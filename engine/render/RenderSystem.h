@@ -119,7 +119,8 @@ public:
 
 private:
     /// `dirty`: the part of the game area (reference pixels) that changed; none: all.
-    void submit(const std::optional<Rect>& dirty = std::nullopt, uint32_t firstChanged = 0);
+    void submit(const std::optional<std::vector<Rect>>& dirty = std::nullopt,
+                uint32_t firstChanged = 0);
     PixelGrid pixelGrid() const;
     /// The keys of the frame as a whole (viewport, camera, canvas order) and of one of the
     /// drawables the last draw list was built from, as they are now.
@@ -133,11 +134,12 @@ private:
     /// A hash of what one drawable put into the draw list from these positions on: its
     /// triangles (relative to its first vertex), textures and clips.
     uint64_t lookFrom(size_t firstVertex, size_t firstIndex) const;
-    /// Where the drawables whose looks changed were and now are; none when none changed.
-    /// `firstChanged`: the first index of the first of them in the draw list.
-    std::optional<Rect> changedArea(const std::vector<uint64_t>& oldLooks,
-                                    const std::vector<Rect>& oldBounds,
-                                    uint32_t& firstChanged) const;
+    /// Where the drawables whose looks changed were and now are, as the few areas that are
+    /// cheapest to draw again; none when none changed. `firstChanged`: the first index of
+    /// the first of them in the draw list.
+    std::optional<std::vector<Rect>> changedAreas(const std::vector<uint64_t>& oldLooks,
+                                                  const std::vector<Rect>& oldBounds,
+                                                  uint32_t& firstChanged) const;
 
     World& m_world;
     RenderOptions m_options;

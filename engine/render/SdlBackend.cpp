@@ -278,7 +278,7 @@ uint32_t RenderSystem::Backend::groupStart(const DrawList& list, uint32_t index)
     return uint32_t(list.indices().size());
 }
 
-void RenderSystem::Backend::draw(const DrawList& list, std::optional<Rect> dirty,
+void RenderSystem::Backend::draw(const DrawList& list, std::optional<std::vector<Rect>> dirty,
                                  uint32_t firstChanged) {
     if (bindFrame() && !frameValid)
         dirty.reset(); // a new cache holds nothing yet
@@ -297,9 +297,12 @@ void RenderSystem::Backend::draw(const DrawList& list, std::optional<Rect> dirty
         if (frame && bindBase(list, groupStart(list, firstChanged)))
             from = baseIndex;
         const Rect vp = viewport();
-        SDL_Rect area = dirtyArea(list, *dirty, vp, vp.w / Camera::kReferenceWidth, from);
-        SDL_Rect full = pixelsOf({0, 0, Camera::kReferenceWidth, Camera::kReferenceHeight});
-        if (SDL_IntersectRect(&area, &full, &area)) {
+        const SDL_Rect full = pixelsOf({0, 0, Camera::kReferenceWidth, Camera::kReferenceHeight});
+        // Each area whole from the base up: where two meet, both draw the same pixels.
+        for (const Rect& changed : *dirty) {
+            SDL_Rect area = dirtyArea(list, changed, vp, vp.w / Camera::kReferenceWidth, from);
+            if (!SDL_IntersectRect(&area, &full, &area))
+                continue;
             if (from > 0) {
                 SDL_RenderSetClipRect(renderer, nullptr);
                 SDL_RenderCopy(renderer, base, &area, &area);

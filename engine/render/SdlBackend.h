@@ -22,10 +22,10 @@ struct RenderSystem::Backend {
 
     /// Letterboxed game area in output pixels.
     Rect viewport() const;
-    /// Draws the list; with `dirty` (reference pixels) only there, over the last frame.
-    /// `firstChanged`: the first index of the first drawable that changed (what lies
+    /// Draws the list; with `dirty` (areas in reference pixels) only there, over the last
+    /// frame. `firstChanged`: the first index of the first drawable that changed (what lies
     /// before it is as last drawn).
-    void draw(const DrawList& list, std::optional<Rect> dirty = std::nullopt,
+    void draw(const DrawList& list, std::optional<std::vector<Rect>> dirty = std::nullopt,
               uint32_t firstChanged = 0);
     /// Draws the list's indices [from, to) (from 0: the background first), within `area`
     /// (none: the whole output).

@@ -269,6 +269,11 @@ TEST_F(RenderScreenshot, AFrameDrawnOnlyWhereItChangedMatchesOneDrawnWhole) {
          [&] {
              wood.color = {0.5f, 0.3f, 0.1f, 1};
          }},
+        {"the plank and the label far above it: two areas",
+         [&] {
+             wood.color = {0.6f, 0.4f, 0.2f, 1};
+             time.text = "00:58";
+         }},
     };
     for (auto& c : cases) {
         const int partial = render.framesPartial();
