@@ -7,6 +7,7 @@
 #include "content/Scenes.h"
 #include "content/SplashScene.h"
 #include "content/level/LevelFile.h"
+#include "content/level/LevelLimits.h"
 #include "engine/app/AppInfo.h"
 #include "engine/app/Config.h"
 #include "engine/audio/AudioSystem.h"
@@ -16,6 +17,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Tutorial.h"
 #include "services/ServiceSetup.h"
@@ -39,6 +41,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -141,46 +144,58 @@ void startLevel(Game& game, int index) {
         game.frame();
 }
 
-/// Median main-thread CPU of `frames` frames, each forced to be drawn in full.
-double drawnFrameCostUs(Game& game, int frames) {
-    std::vector<double> us;
-    for (int i = 0; i < frames; ++i) {
-        game.render->invalidate();
-        const double t0 = threadCpuUs();
-        game.frame();
-        us.push_back(threadCpuUs() - t0);
-    }
-    std::sort(us.begin(), us.end());
-    return us[us.size() / 2];
-}
-
-// Index of the shipped level whose frame costs most, measured: every level started in
-// turn and drawn in full by the software renderer at 540 x 960, the median of 15 frames.
+// Index of the shipped level with the most planks, then the most screws, then the most
+// holes (the later of equals): the worst board by a rule no load on the machine can move.
 int heaviestLevel() {
     static const int heaviest = [] {
         const auto set = content::loadLevelDirectory(content::defaultLevelDirectory());
         if (!set.ok())
             throw std::runtime_error(set.errors.front().text());
-        Game game(engine::RenderMode::Offscreen);
-        game.toMenu();
+        auto size = [](const content::LevelDesc& l) {
+            return std::tuple(l.planks.size(), l.screws.size(), l.holes.size());
+        };
         int best = 0;
-        double bestUs = -1;
-        for (int i = 0; i < int(set.levels.size()); ++i) {
-            startLevel(game, i);
-            const double us = drawnFrameCostUs(game, 15);
-            if (us > bestUs)
-                bestUs = us, best = i;
-        }
+        for (int i = 1; i < int(set.levels.size()); ++i)
+            if (size(set.levels[size_t(i)]) >= size(set.levels[size_t(best)]))
+                best = i;
         return best;
     }();
     return heaviest;
 }
 
-void pinToOneCore() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(sched_getcpu(), &set);
-    sched_setaffinity(0, sizeof set, &set);
+/// Pins the process to the core it runs on for one benchmark, and lets it go again after,
+/// so later benchmarks and their children get every core back.
+class PinnedToOneCore {
+public:
+    PinnedToOneCore() {
+        m_saved = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(sched_getcpu(), &set);
+        sched_setaffinity(0, sizeof set, &set);
+    }
+    ~PinnedToOneCore() {
+        if (m_saved)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    PinnedToOneCore(const PinnedToOneCore&) = delete;
+    PinnedToOneCore& operator=(const PinnedToOneCore&) = delete;
+
+private:
+    cpu_set_t m_before{};
+    bool m_saved = false;
+};
+
+/// Frames until every body sleeps or the rest promise has passed; the seconds it took.
+double settle(Game& game) {
+    auto* physics = game.world->subsystem<engine::PhysicsWorld>();
+    const int most = int(content::limits::kRestSeconds * 60);
+    for (int i = 0; i < most; ++i) {
+        if (physics->awakeBodies() == 0)
+            return i / 60.0;
+        game.frame();
+    }
+    return physics->awakeBodies() == 0 ? content::limits::kRestSeconds : -1;
 }
 
 // One iteration is one frame of the 1.5 s after every screw of the heaviest level lets go,
@@ -189,7 +204,7 @@ void pinToOneCore() {
 // and break. The main thread's CPU time per frame gives the median and p99; the level is started
 // again between falls, untimed.
 void BM_HeaviestLevelFrameWhilePlanksFall(benchmark::State& state) {
-    pinToOneCore();
+    PinnedToOneCore pinned;
     const int level = heaviestLevel();
     Game game(state.range(0) ? engine::RenderMode::Offscreen : engine::RenderMode::Recording);
     game.toMenu();
@@ -228,17 +243,17 @@ BENCHMARK(BM_HeaviestLevelFrameWhilePlanksFall)
     ->Unit(benchmark::kMicrosecond);
 
 // The heaviest level standing still with its timer running down, headless on the software
-// renderer at 540 x 960 (the back end of a machine without a GPU), 30 s from 3.5 s after
-// it started: the main thread's CPU per frame, how many frames were drawn, how many of
-// those only where they changed, and how many built a draw list at all.
+// renderer at 540 x 960 (the back end of a machine without a GPU), 30 s from the moment
+// its board came to rest (`rest_s` after it started): the main thread's CPU per frame, how many
+// frames were drawn, how many of those only where they changed, and how many built a draw list at
+// all.
 void BM_LevelAtRestTimerRunning(benchmark::State& state) {
-    pinToOneCore();
+    PinnedToOneCore pinned;
     const int level = heaviestLevel();
     Game game(engine::RenderMode::Offscreen);
     game.toMenu();
     startLevel(game, level);
-    for (int i = 0; i < 3 * 60; ++i) // the level's opening moves settle
-        game.frame();
+    state.counters["rest_s"] = settle(game); // -1: not at rest within the promise
     const int drawn = game.render->framesDrawn(), built = game.render->framesBuilt();
     const int partial = game.render->framesPartial();
     std::vector<double> us;
@@ -258,6 +273,67 @@ void BM_LevelAtRestTimerRunning(benchmark::State& state) {
     state.counters["level"] = level + 1;
 }
 BENCHMARK(BM_LevelAtRestTimerRunning)->Iterations(1800)->Unit(benchmark::kMicrosecond);
+
+// Every shipped level started in turn (the recording renderer: physics and the game, no
+// rasterising): how many come to rest within the rest promise, and the longest any took,
+// counted from the level's first frame.
+void BM_LevelsAtRest(benchmark::State& state) {
+    const auto set = content::loadLevelDirectory(content::defaultLevelDirectory());
+    for (auto _ : state) {
+        Game game(engine::RenderMode::Recording);
+        game.toMenu();
+        int resting = 0, slowest = 0;
+        double longest = 0;
+        for (int i = 0; i < int(set.levels.size()); ++i) {
+            startLevel(game, i);
+            const double rest = settle(game);
+            if (rest < 0)
+                continue;
+            ++resting;
+            const double since = rest + 31 / 60.0; // startLevel's frames first
+            if (since > longest)
+                longest = since, slowest = i + 1;
+        }
+        state.counters["levels"] = double(set.levels.size());
+        state.counters["at_rest_percent"] = 100.0 * resting / double(set.levels.size());
+        state.counters["longest_rest_s"] = longest;
+        state.counters["longest_level"] = slowest;
+    }
+}
+BENCHMARK(BM_LevelsAtRest)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+// From the menu's PLAY on the heaviest level, software frames at 540 x 960: the main
+// thread's CPU of the dearest frame of the 4 s after the tap (the loading overlay, the scene
+// switch and the board's first frames), and which frame it was.
+void BM_LevelStartFrame(benchmark::State& state) {
+    PinnedToOneCore pinned;
+    const int level = heaviestLevel();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Game game(engine::RenderMode::Offscreen);
+        engine::Store::of(*game.world).setInt("LevelNumber", level);
+        game.toMenu();
+        auto* play = game.world->find("PlayBTN");
+        if (!play || !play->get<engine::Button>()) {
+            state.SkipWithError("no PlayBTN on the menu");
+            return;
+        }
+        state.ResumeTiming();
+        play->get<engine::Button>()->click();
+        double worst = 0;
+        int worstFrame = 0;
+        for (int i = 0; i < 4 * 60; ++i) {
+            const double t0 = threadCpuUs();
+            game.frame();
+            if (const double us = threadCpuUs() - t0; us > worst)
+                worst = us, worstFrame = i + 1;
+        }
+        state.counters["max_ms"] = worst / 1000;
+        state.counters["frame"] = worstFrame;
+    }
+    state.counters["level"] = level + 1;
+}
+BENCHMARK(BM_LevelStartFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The menu on the real clock as the window's loop runs it (a frame, then a sleep to the next
 // 60th of a second), rendering real software frames offscreen. Over 5 s once the menu has
@@ -294,11 +370,11 @@ BENCHMARK(BM_IdleMenuCpuShare)->Iterations(1)->Repetitions(1)->Unit(benchmark::k
 // The game in a real window as the app opens it (the accelerated renderer; under Xvfb that
 // is Mesa's llvmpipe) on the real clock, a frame then a sleep to the next 16 ms as the
 // app's loop runs: argument 0, the idle menu; 1, the heaviest level at rest with its timer
-// running, 3 s after it started. The whole process's CPU time over 5 s of wall time, every
-// thread pinned to one core (the threads a renderer starts later inherit it). Needs
-// a display (DISPLAY, SDL_VIDEODRIVER=x11); without one the run is skipped.
+// running, once the rest promise's time has passed after it started. The whole process's CPU time
+// over 5 s of wall time, every thread pinned to one core (the threads a renderer starts later
+// inherit it). Needs a display (DISPLAY, SDL_VIDEODRIVER=x11); without one the run is skipped.
 void BM_WindowCpuShare(benchmark::State& state) {
-    pinToOneCore(); // the whole process, Mesa's threads too: its share of that one core
+    PinnedToOneCore pinned; // the whole process, Mesa's threads too: its share of that core
     const bool level = state.range(0) == 1;
     const int index = level ? heaviestLevel() : 0;
     Game game(engine::RenderMode::Window, true);
@@ -322,7 +398,7 @@ void BM_WindowCpuShare(benchmark::State& state) {
     loopFor(content::kSplashTime + 2.0);
     if (level) {
         startLevel(game, index);
-        loopFor(3.0);
+        loopFor(content::limits::kRestSeconds); // the board comes to rest within it
     }
     for (auto _ : state) {
         const int drawn = game.render->framesDrawn(), skipped = game.render->framesSkipped();

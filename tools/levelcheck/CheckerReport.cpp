@@ -27,7 +27,7 @@ void printRest(const CheckReport& report, std::ostream& out) {
     std::snprintf(line, sizeof line,
                   "rest: %d levels settled, each within %.2f s of its start and of every move "
                   "(the longest: level %d; the promise: %.0f s)\n",
-                  levels, longest, worst, kRestSeconds);
+                  levels, longest, worst, content::limits::kRestSeconds);
     out << line;
 }
 

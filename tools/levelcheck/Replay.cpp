@@ -228,13 +228,14 @@ public:
         auto* physics = m_w.subsystem<engine::PhysicsWorld>();
         if (!m_on || !physics)
             return;
-        const double left = std::max(0.0, m_since + kRestSeconds - m_w.time().time);
+        const double left =
+            std::max(0.0, m_since + content::limits::kRestSeconds - m_w.time().time);
         const bool rested = m_s.waitUntil([&] { return physics->awakeBodies() == 0; }, left);
         m_r.restSeconds = std::max(m_r.restSeconds, m_w.time().time - m_since);
         if (!rested) {
             char text[64];
             std::snprintf(text, sizeof text, "the board is not at rest %.0f s after ",
-                          kRestSeconds);
+                          content::limits::kRestSeconds);
             m_r.faults.push_back(text + after + "; still moving: " + moving(m_w));
             m_s.waitUntil([&] { return physics->awakeBodies() == 0; }, kPatience);
         }

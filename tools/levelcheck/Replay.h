@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/level/LevelFile.h"
+#include "content/level/LevelLimits.h"
 #include "tools/levelcheck/ViewCheck.h"
 
 #include <cstddef>
@@ -26,18 +27,13 @@ struct Timing {
     /// player who looks away now and then; 0: none.
     double jitter = 0;
     /// Before each move, waits until the whole board is at rest, and fails the replay when it
-    /// is not within kRestSeconds of the level's start or of the move before.
+    /// is not within kRestSeconds (the level limits) of the level's start or of the move before.
     bool settle = false;
     /// "60 fps", "60 fps, fast", "144 fps, pauses seed 3", "30 fps, jitter seed 5", "60 fps,
     /// settling"
     std::string name() const;
     bool operator==(const Timing&) const = default;
 };
-
-/// What "at rest" promises: every body asleep within this many seconds of a level's start
-/// and of each move (its planks' fall and swing included), so a board the player thinks
-/// over costs the phone nothing but the timer.
-inline constexpr double kRestSeconds = 10;
 
 /// The timings every level must win under: the reference (60 fps, whose time sets the
 /// reward tiers), other frame rates, as fast as the game takes taps, and seeded pauses.
