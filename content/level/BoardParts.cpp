@@ -14,6 +14,7 @@
 #include "game/Bolt.h"
 #include "game/BoltLook.h"
 #include "game/Screw.h"
+#include "game/ScrewShaft.h"
 #include "game/WoodenBoard.h"
 
 namespace content {
@@ -142,6 +143,7 @@ engine::GameObject& buildScrew(engine::World& world, const LevelDesc& level, Bol
     cylinder.radius = board::kShaftRadius;
     cylinder.height = board::kShaftLength;
     cylinder.center = {0, 0, -board::kShaftLength / 2};
+    screw.add<ScrewShaft>().shaft = cylinder;
 
     engine::GameObject& cap = world.createObject("Head", &shaft);
     cap.transform().setLocalPosition({0, 0, board::kHeadZ});

@@ -107,6 +107,11 @@ struct Rigidbody::State {
     Vec3 linearFactor{}, angularFactor{};
     Vec3 pendingVelocity{};
     int64_t moved = 0;
+    /// Where the body last stood still from, and for how long (seconds; -1 asleep or not
+    /// yet seen): a body that stays put there is let to sleep whatever its jitter.
+    btTransform stillAt = btTransform::getIdentity();
+    float stillFor = -1;
+    bool stillLetSleep = false; ///< its sleeping thresholds raised for that
 };
 
 using ColliderPair = std::pair<Ref<Collider>, Ref<Collider>>;
@@ -169,6 +174,8 @@ struct PhysicsWorld::Impl {
     void wakeAround(const btCollisionObject& object);
     /// Applies each touching body's contact drag for the step just taken (PhysicsRest.cpp).
     void dampTouching(float dt);
+    /// Lets bodies that have not moved visibly for a while sleep, jitter and all.
+    void settleStill(float dt);
 
     // Reports (PhysicsContacts.cpp, PhysicsTriggers.cpp).
     void forgetPairs(const btCollisionObject* object);

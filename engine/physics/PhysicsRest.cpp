@@ -1,16 +1,15 @@
-// Bodies coming to rest: the drag of what they touch.
+// Bodies coming to rest: the drag of what holds them up.
 
 #include "engine/physics/PhysicsInternal.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
 namespace {
-
-// A contact this near counts as touching: Bullet keeps points up to its margin apart.
-constexpr btScalar kTouching = 0.01f;
 
 Rigidbody* dampedBody(const btCollisionObject* o) {
     if (o->getUserIndex() != kRigidBodyObject || !o->isActive())
@@ -19,29 +18,87 @@ Rigidbody* dampedBody(const btCollisionObject* o) {
     return rb->contactDrag > 0 ? rb : nullptr;
 }
 
-bool touching(const btPersistentManifold& m) {
+// The push of the manifold's points this step, along their normals.
+btScalar pushOf(const btPersistentManifold& m) {
+    btScalar sum = 0;
     for (int k = 0; k < m.getNumContacts(); ++k)
-        if (m.getContactPoint(k).getDistance() <= kTouching)
-            return true;
-    return false;
+        sum += std::max(m.getContactPoint(k).getAppliedImpulse(), btScalar(0));
+    return sum;
+}
+
+// Still: within a hundredth of a unit and half a degree of where it stood a second ago,
+// slower than the jitter of a contact. A player sees no motion there.
+constexpr btScalar kStillMove = 0.01f;
+constexpr btScalar kStillTurn = 0.5f * SIMD_RADS_PER_DEG;
+constexpr btScalar kStillSpeed = 0.5f;
+constexpr float kStillSeconds = 1;
+
+bool movedFrom(const btTransform& now, const btTransform& then) {
+    if ((now.getOrigin() - then.getOrigin()).length() > kStillMove)
+        return true;
+    const btQuaternion turn = now.getRotation() * then.getRotation().inverse();
+    return 2 * std::acos(std::min(std::fabs(turn.w()), btScalar(1))) > kStillTurn;
 }
 
 } // namespace
 
+void PhysicsWorld::Impl::settleStill(float dt) {
+    for (Rigidbody* rb : bodies) {
+        Rigidbody::State& s = *rb->state();
+        btRigidBody& body = *s.body;
+        if (!body.isActive() || rb->sleepSpeed <= 0) {
+            s.stillFor = -1;
+            continue;
+        }
+        const bool fast = body.getLinearVelocity().length() > kStillSpeed ||
+                          body.getAngularVelocity().length() > kStillSpeed;
+        if (s.stillFor < 0 || fast || movedFrom(body.getWorldTransform(), s.stillAt)) {
+            s.stillAt = body.getWorldTransform();
+            s.stillFor = 0;
+            if (s.stillLetSleep)
+                body.setSleepingThresholds(rb->sleepSpeed, rb->sleepSpeed);
+            s.stillLetSleep = false;
+            continue;
+        }
+        s.stillFor += dt;
+        if (s.stillFor < kStillSeconds || s.stillLetSleep)
+            continue;
+        // Bullet puts it to sleep with its island at the next step, once every body of the
+        // island is as ready.
+        body.setSleepingThresholds(kStillSpeed, kStillSpeed);
+        body.setDeactivationTime(gDeactivationTime + dt);
+        s.stillLetSleep = true;
+    }
+}
+
 void PhysicsWorld::Impl::dampTouching(float dt) {
-    std::vector<Rigidbody*> damped;
+    // The drag grows with the share of its weight a body's contacts carry, as the friction
+    // of a support does: a plank hanging from a screw or lying on another settles, one that
+    // only brushes a screw as it slides off keeps its pace.
+    std::vector<std::pair<Rigidbody*, btScalar>> pushed;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
-        if (!touching(m))
+        const btScalar push = pushOf(m);
+        if (push <= 0)
             continue;
-        for (const btCollisionObject* o : {m.getBody0(), m.getBody1()})
-            if (Rigidbody* rb = dampedBody(o);
-                rb && std::find(damped.begin(), damped.end(), rb) == damped.end())
-                damped.push_back(rb);
+        for (const btCollisionObject* o : {m.getBody0(), m.getBody1()}) {
+            Rigidbody* rb = dampedBody(o);
+            if (!rb)
+                continue;
+            auto it =
+                std::find_if(pushed.begin(), pushed.end(), [&](auto& p) { return p.first == rb; });
+            if (it == pushed.end())
+                pushed.emplace_back(rb, push);
+            else
+                it->second += push;
+        }
     }
-    for (Rigidbody* rb : damped) {
+    const btScalar g = dynamics.getGravity().length();
+    for (auto& [rb, push] : pushed) {
         btRigidBody& body = *rb->state()->body;
-        const btScalar keep = std::pow(1 - std::clamp(rb->contactDrag, 0.f, 1.f), dt);
+        const btScalar weight = g * dt / std::max(body.getInvMass(), btScalar(1e-6));
+        const btScalar carried = weight > 0 ? std::min(push / weight, btScalar(1)) : 1;
+        const btScalar keep = std::pow(1 - std::clamp(rb->contactDrag, 0.f, 1.f), dt * carried);
         body.setLinearVelocity(body.getLinearVelocity() * keep);
         body.setAngularVelocity(body.getAngularVelocity() * keep);
     }

@@ -108,6 +108,7 @@ void PhysicsWorld::fixedStep(float dt) {
     p.syncBeforeStep();
     p.dynamics.stepSimulation(dt, 0);
     p.dampTouching(dt);
+    p.settleStill(dt);
     p.writeBack();
     p.syncTriggers();
     p.reportStep();
