@@ -94,6 +94,11 @@ engine::GameObject* Game_Manager::touchTarget(engine::Vec2 screen) {
     return uiOwns(screen) ? nullptr : boardTarget(screen);
 }
 
+bool Game_Manager::acceptsTouches() const {
+    const UI_Manager* screen = ui.getOrNull();
+    return screen && screen->isResume;
+}
+
 engine::GameObject* Game_Manager::boardTarget(engine::Vec2 screen) {
     engine::Ray keep = ray;
     auto found = castTouch(screen);

@@ -99,7 +99,9 @@ public:
     /// null when the UI owns the touch or the ray meets nothing.
     engine::GameObject* touchTarget(engine::Vec2 screen) override;
     /// What the touch ray through this screen point reaches, whatever the UI holds there.
-    engine::GameObject* boardTarget(engine::Vec2 screen);
+    engine::GameObject* boardTarget(engine::Vec2 screen) override;
+    /// Touches reach the board while play runs (`ui.isResume`).
+    bool acceptsTouches() const override;
     /// Whether a touch on this collider counts. A screw counts only while it sits in its own
     /// hole: one that is lifted or still flying lets the touch on to what the player sees
     /// behind it, so a lifted screw never hides a target (its own hole, in view below it,

@@ -89,10 +89,12 @@ void Session::click(const std::string& name) {
 
 bool Session::tap(const std::string& name) {
     dismissAds();
-    // A button that has only just shown takes no touch yet: a player sees it first.
+    // A button that has only just shown where something else was to tap takes no touch yet:
+    // a player sees it first.
     engine::GameObject* g = m_world.find(name);
     engine::Ref<engine::Button> b(g ? g->get<engine::Button>() : nullptr);
-    while (b && b->guardLeft() > 0)
+    auto* ui = m_world.subsystem<engine::UiSystem>();
+    while (b && ui && ui->guardHolds(*b, b->screenRect().center()))
         wait(std::max(b->guardLeft(), kPoll / 4));
     flushWait();
     m_script += "tap-object " + name + "\n";
