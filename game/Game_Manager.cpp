@@ -72,6 +72,7 @@ void Game_Manager::Update() {
     if (!target)
         return;
     if (target->compareTag(data.Nut)) {
+        // The lifted screw's own head takes the tap and does nothing: it is what is drawn there.
         if (target != Screw.getOrNull() && levelinfo)
             if (auto* s = target->get<::Screw>())
                 tapScrew(*s);
@@ -94,6 +95,11 @@ engine::GameObject* Game_Manager::touchTarget(engine::Vec2 screen) {
     return uiOwns(screen) ? nullptr : boardTarget(screen);
 }
 
+bool Game_Manager::acceptsTouches() const {
+    const UI_Manager* screen = ui.getOrNull();
+    return screen && screen->isResume;
+}
+
 engine::GameObject* Game_Manager::boardTarget(engine::Vec2 screen) {
     engine::Ray keep = ray;
     auto found = castTouch(screen);
@@ -106,21 +112,9 @@ std::optional<engine::RaycastHit> Game_Manager::castTouch(engine::Vec2 screen) {
     if (!physics)
         return std::nullopt;
     ray = _camera->screenPointToRay(screen);
-    return physics->raycast(ray, distanceOfRay, mask,
-                            [this](const engine::Collider& c) { return takesTouch(c); });
-}
-
-bool Game_Manager::takesTouch(const engine::Collider& c) const {
-    const engine::GameObject& g = c.gameObject();
-    if (!g.compareTag(data.Nut))
-        return true;
-    const ::Screw* s = g.get<::Screw>();
-    const Bolt* home = s ? s->bolt.getOrNull() : nullptr;
-    // Flights ease out, so this is the last tenth of one: a screw so near its hole covers
-    // nothing that the seated screw does not.
-    constexpr float kSeated = 0.05f;
-    return home && &g != Screw.getOrNull() &&
-           (g.transform().position() - home->transform().position()).length() < kSeated;
+    // No collider is skipped: a tap reaches what is drawn under it. A flying screw is hit
+    // where it flies, and the lifted screw's head, drawn in front of all, keeps its taps.
+    return physics->raycast(ray, distanceOfRay, mask);
 }
 
 Game_Manager::Pose Game_Manager::liftedPose(engine::Vec3 from) const {
@@ -138,18 +132,21 @@ void Game_Manager::tapScrew(::Screw& s) {
 
 void Game_Manager::lift(::Screw& s) {
     Screw = s.gameObject();
-    engine::Vec3 from = s.transform().position();
     for (auto& ref : levelinfo->screws) {
         ::Screw* other = ref.getOrNull();
         if (!other)
             continue;
         engine::GameObject& g = other->gameObject();
         if (other == &s) {
-            const Pose up = liftedPose(from);
-            m_rises.emplace_back(g, engine::tween::moveY(g, up.position.y, 1.2f));
-            m_rises.emplace_back(g, engine::tween::moveZ(g, up.position.z, 1.2f));
-            engine::tween::scale(g, up.scale, 1.f);
-            engine::tween::localRotate(g, up.localAngles, 1.2f);
+            // Above the hole it belongs to: a screw taken back in flight rises over the hole
+            // it was flying to, not over the point of its flight the tap caught.
+            Bolt* home = other->bolt.getOrNull();
+            const Pose up =
+                liftedPose(home ? home->transform().position() : g.transform().position());
+            stopMoves(g);
+            m_moves.emplace_back(g, engine::tween::move(g, up.position, 1.2f));
+            m_moves.emplace_back(g, engine::tween::scale(g, up.scale, 1.f));
+            m_moves.emplace_back(g, engine::tween::localRotate(g, up.localAngles, 1.2f));
             hintStep1();
             other->bolt->OutStateFunc();
             if (auto* sound = ScrewOut.getOrNull())
@@ -215,15 +212,19 @@ void Game_Manager::CompFunc() {
 }
 
 void Game_Manager::seat(engine::GameObject& screw, Bolt& h) {
-    std::erase_if(m_rises, [&](auto& rise) {
-        engine::GameObject* g = rise.first.getOrNull();
+    stopMoves(screw);
+    m_moves.emplace_back(screw, engine::tween::move(screw, h.transform().position(), 1.f));
+    m_moves.emplace_back(screw, engine::tween::scale(screw, screwSize, 1.f));
+    m_moves.emplace_back(screw, engine::tween::localRotate(screw, angleIn, 1.2f));
+}
+
+void Game_Manager::stopMoves(engine::GameObject& screw) {
+    std::erase_if(m_moves, [&](auto& move) {
+        engine::GameObject* g = move.first.getOrNull();
         if (g == &screw)
-            rise.second.kill();
-        return !g || g == &screw || !rise.second.active();
+            move.second.kill();
+        return !g || g == &screw || !move.second.active();
     });
-    engine::tween::move(screw, h.transform().position(), 1.f);
-    engine::tween::scale(screw, screwSize, 1.f);
-    engine::tween::localRotate(screw, angleIn, 1.2f);
 }
 
 void Game_Manager::analaticsFunc(const std::string& str) {

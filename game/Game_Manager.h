@@ -99,12 +99,9 @@ public:
     /// null when the UI owns the touch or the ray meets nothing.
     engine::GameObject* touchTarget(engine::Vec2 screen) override;
     /// What the touch ray through this screen point reaches, whatever the UI holds there.
-    engine::GameObject* boardTarget(engine::Vec2 screen);
-    /// Whether a touch on this collider counts. A screw counts only while it sits in its own
-    /// hole: one that is lifted or still flying lets the touch on to what the player sees
-    /// behind it, so a lifted screw never hides a target (its own hole, in view below it,
-    /// takes the tap that puts it back).
-    bool takesTouch(const engine::Collider& c) const;
+    engine::GameObject* boardTarget(engine::Vec2 screen) override;
+    /// Touches reach the board while play runs (`ui.isResume`).
+    bool acceptsTouches() const override;
 
     /// Where a lift takes a screw seated at `from`: up and toward the player, larger, tilted.
     struct Pose {
@@ -144,6 +141,8 @@ private:
     void tapHole(Bolt& h);
     void driveInto(engine::GameObject& screw, Bolt& h);
     void seat(engine::GameObject& screw, Bolt& h);
+    /// Ends the screw's running flight or rise, so the next one starts from where it is.
+    void stopMoves(engine::GameObject& screw);
 
     // Hint steps of the tutorial levels.
     void hintStep1();
@@ -161,7 +160,7 @@ private:
     // Fake holes already drilled: a second tap on one would stack two holes in one place.
     std::vector<engine::Ref<engine::GameObject>> m_drilled;
 
-    // The lift's rise runs 1.2 s, longer than a flight into a hole: a screw driven in or sent
-    // back sooner would be left hanging where the rise ends, so seating stops it.
-    std::vector<std::pair<engine::Ref<engine::GameObject>, engine::TweenHandle>> m_rises;
+    // A screw's running flight, rise, growth and turn: a new lift or seating replaces them,
+    // since two at once would pull the screw two ways (a rise outlasts a flight into a hole).
+    std::vector<std::pair<engine::Ref<engine::GameObject>, engine::TweenHandle>> m_moves;
 };

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/Game_Manager.h"
 #include "game/Levelinfo.h"
+#include "sdk/ads/MediationSdk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,19 @@ int UI_Manager::tier() const {
 
 void UI_Manager::pauseFunc() {
     AddsCalling::Instance->ShowAds();
+    pauseNow();
+}
+
+void UI_Manager::OnApplicationFocus(bool focus) {
+    if (focus || !isResume || !GM || GM->isComplete)
+        return;
+    if (const auto* network = sdk::ads::MediationSdk::find(world());
+        network && network->fullscreenShowing())
+        return; // its full-screen ad covers the game, which stands still under it
+    pauseNow();
+}
+
+void UI_Manager::pauseNow() {
     world().time().timeScale = 0;
     setGlobalVolume(world(), 0);
     isResume = false;

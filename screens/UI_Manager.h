@@ -73,6 +73,10 @@ public:
 
     void pauseFunc();
     void resumeFunc();
+    /// Leaving the game mid-level (another app, the home screen, a hidden page) pauses it
+    /// without an ad, as a phone game does: the player comes back to the pause panel, not to
+    /// play running under the thumb. A network's full-screen ad takes the focus too; no leave.
+    void OnApplicationFocus(bool focus) override;
     void restartFunc();
     void homeFunc();
     void nextFunc();
@@ -101,6 +105,7 @@ public:
     void rewardcashFunc();
 
 private:
+    void pauseNow();
     void labelMarkers();
     void setUpTools();
     void showChestProgress();

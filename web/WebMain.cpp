@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Widget.h"
 #include "engine/web/StoreFlush.h"
 
@@ -42,15 +43,20 @@ void frame(void* user) {
 
 /// Reference-screen point of the first active object named `name`, as the script's
 /// tap-object finds it: a widget's centre, else where the main camera sees its position.
-/// None for a button that has only just shown, which a touch would not press yet.
+/// None for a button that has only just shown where something else was to tap, which a touch
+/// would not press yet.
 std::optional<engine::Vec2> screenPointOf(engine::World& world, const char* name) {
     engine::GameObject* object = world.find(name);
     if (!object)
         return std::nullopt;
-    if (auto* button = object->get<engine::Button>(); button && button->guardLeft() > 0)
-        return std::nullopt;
-    if (auto* widget = object->get<engine::Widget>())
-        return widget->screenRect().center();
+    if (auto* widget = object->get<engine::Widget>()) {
+        const engine::Vec2 centre = widget->screenRect().center();
+        auto* ui = world.subsystem<engine::UiSystem>();
+        if (auto* button = object->get<engine::Button>();
+            button && ui && ui->guardHolds(*button, centre))
+            return std::nullopt;
+        return centre;
+    }
     engine::Camera* camera = engine::Camera::main(world);
     if (!camera)
         return std::nullopt;

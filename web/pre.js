@@ -69,6 +69,7 @@ if (scriptUrl !== null || typeof tarvelo.script === 'string') {
 Module.tarveloFiles = {
   dirtySince: performance.now(), // the device identifier may be new
   busy: false,
+  failures: 0,
   idleWaiters: [],
   markDirty() {
     if (this.dirtySince === null) this.dirtySince = performance.now();
@@ -80,7 +81,20 @@ Module.tarveloFiles = {
     this.busy = true;
     FS.syncfs(false, (err) => {
       this.busy = false;
-      if (err) Module.printErr('[error] Settings store: writing the data folder back failed: ' + err);
+      if (err) {
+        // The browser closes the IndexedDB connection of a page it freezes or puts in its
+        // back-forward cache, and IDBFS keeps using the closed one: every later write-back
+        // fails. Drop it, keep the commit dirty and try again shortly with a fresh one.
+        if (this.failures++ === 0) {
+          Module.printErr('[warning] Settings store: writing the data folder back failed (' + err +
+            '); trying again');
+        }
+        if (typeof IDBFS !== 'undefined') IDBFS.dbs = {};
+        if (this.dirtySince === null) this.dirtySince = since;
+        setTimeout(() => this.flush(), Math.min(2000, 100 * this.failures));
+        return;
+      }
+      this.failures = 0;
       tarvelo.flushes.push(performance.now() - since);
       if (this.dirtySince !== null) return this.flush();
       this.idleWaiters.splice(0).forEach((resolve) => resolve());
@@ -144,6 +158,12 @@ addEventListener('visibilitychange', () => {
   } else {
     resumeAudio(); // allowed once the page has had an activation; else the next input does it
   }
+});
+
+// A page the browser restores from its back-forward cache comes back with the game's canvas
+// unsized and its folder connection closed: load it again, after what is written is written.
+addEventListener('pageshow', (e) => {
+  if (e.persisted) Module.tarveloFiles.whenIdle().then(() => location.reload());
 });
 
 // One game per data folder: the tabs of one origin share IndexedDB, and a second game there

@@ -57,9 +57,10 @@ HeadlessDriver::HeadlessDriver(World& world, int fps, std::ostream& out, std::os
     : m_world(world), m_clock(manualClockOf(world)), m_fps(fps > 0 ? fps : 60), m_out(out),
       m_err(err) {
 #ifdef TARVELO_HAS_UI
-    click = [&world](std::string_view name) {
+    click = [&world](std::string_view name, std::string& why) {
         auto* ui = world.subsystem<UiSystem>();
-        return ui && ui->click(name);
+        why = "the world has no UI system";
+        return ui && ui->tapClick(name, why);
     };
 #endif
 #ifdef TARVELO_HAS_RENDER
@@ -182,11 +183,14 @@ int HeadlessDriver::expectTappable(const ScriptCommand& c) {
         return fail(c, "expect-tappable: " + why);
     GameObject* taker = touchTaker(*point);
 #ifdef TARVELO_HAS_UI
-    if (auto* b = taker == g ? g->get<Button>() : nullptr; b && b->guardLeft() > 0) {
+    auto* ui = m_world.subsystem<UiSystem>();
+    if (auto* b = taker == g ? g->get<Button>() : nullptr; b && ui && ui->guardHolds(*b, *point)) {
         char left[32];
         std::snprintf(left, sizeof left, "%.2f", b->guardLeft());
         return fail(c, "expect-tappable: \"" + c.text +
-                           "\" has only just shown: it takes a touch in " + left + " s");
+                           "\" has only just shown where something else was to tap: it takes a "
+                           "touch in " +
+                           left + " s");
     }
 #endif
     if (taker == g)
@@ -229,8 +233,8 @@ int HeadlessDriver::execute(const ScriptCommand& c) {
     case Kind::Click:
         if (!click)
             return fail(c, "click: this build has no UI system");
-        if (!click(c.text))
-            return fail(c, "click: no active, interactable button named \"" + c.text + "\"");
+        if (std::string why; !click(c.text, why))
+            return fail(c, "click: \"" + c.text + "\" takes no tap now: " + why);
         stepFrame();
         return kOk;
     case Kind::Back:

@@ -42,9 +42,9 @@ public:
     void stepFrame();
     int fps() const { return m_fps; }
 
-    /// Presses a UI button by object name; false when it cannot. Wired to the UI system by
-    /// default when the engine has one.
-    std::function<bool(std::string_view name)> click;
+    /// Presses a UI button by object name as a tap on it would; false, with the reason in
+    /// `why`, when a tap would not. Wired to the UI system by default when the engine has one.
+    std::function<bool(std::string_view name, std::string& why)> click;
     /// Saves a PNG of the current frame; false on failure. Wired to the renderer by default
     /// when the engine has one.
     std::function<bool(const std::string& file)> screenshot;

@@ -359,13 +359,12 @@ void RenderSystem::Backend::drawRange(const DrawList& list, const SDL_Rect* area
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
-        if (!area && (vp.x > 0 || vp.y > 0 || vp.w < float(ow) || vp.h < float(oh))) {
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255); // the letterbox bars
-            SDL_RenderClear(renderer);
-        }
         auto byte = [](float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
         SDL_SetRenderDrawColor(renderer, byte(list.background.r), byte(list.background.g),
                                byte(list.background.b), 255);
+        // The letterbox bars continue the screen's own background (the sky), not black.
+        if (!area && (vp.x > 0 || vp.y > 0 || vp.w < float(ow) || vp.h < float(oh)))
+            SDL_RenderClear(renderer);
         SDL_FRect bg{vp.x, vp.y, vp.w, vp.h};
         SDL_RenderFillRectF(renderer, &bg);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);

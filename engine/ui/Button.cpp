@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 
@@ -77,8 +78,9 @@ void Button::applyTint() {
         g->setTint(!interactable ? disabledColor : m_pressed ? pressedColor : normalColor);
 }
 
-void Button::pointerDown(Vec2) {
-    m_pressed = interactable && guardLeft() <= 0;
+void Button::pointerDown(Vec2 position) {
+    auto* ui = world().subsystem<UiSystem>();
+    m_pressed = interactable && !(ui && ui->guardHolds(*this, position));
     applyTint();
 }
 

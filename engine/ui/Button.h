@@ -17,17 +17,18 @@ class Image;
 /// still run. The target graphic (by default the Image on the same object) is tinted
 /// by state: normal, pressed, disabled.
 ///
-/// A touch presses it only once it has been shown for kShowGuard seconds of real time: a
-/// button that comes up where another just was (a panel replacing a panel) is not pressed
-/// by the tap the player aimed at the one before. A press is bound where its touch begins,
-/// so a touch begun before the button showed never presses it either.
+/// A touch presses it at once, unless the button has only just shown (less than kShowGuard
+/// seconds of real time) and the touch lands where the player had something else to tap a
+/// moment before (UiSystem::guardHolds): a panel that comes up under a tap aimed at the board
+/// or at another button does not take it, while a button the player waits for, coming where
+/// nothing else could be tapped, takes the first tap. A press is bound where its touch
+/// begins, so a touch begun before the button showed never presses it either.
 class Button final : public Widget {
 public:
     using Widget::Widget;
 
     /// Longer than a tap already on its way when the button shows (a player sees something
-    /// new and reaches for it in no less than about a quarter second), short enough that no
-    /// tap meant for it is lost.
+    /// new and reaches for it in no less than about a quarter second).
     static constexpr double kShowGuard = 0.4;
 
     bool interactable = true;
@@ -48,8 +49,10 @@ public:
     void click();
     bool clickable() const;
     bool pressed() const { return m_pressed; }
-    /// Real seconds until a touch may press it (0 once it has been shown kShowGuard).
+    /// Real seconds left of its guard (0 once it has been shown kShowGuard).
     double guardLeft() const;
+    /// Real time at which it last showed (its OnEnable).
+    double shownAt() const { return m_shownAt; }
 
     void Awake() override;
     void OnEnable() override;
@@ -57,7 +60,7 @@ public:
     void Update() override;
 
     bool acceptsPress() const override { return true; }
-    void pointerDown(Vec2) override;
+    void pointerDown(Vec2 position) override;
     void pointerUp(Vec2, bool inside) override;
     void pointerCancel() override;
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchCaster.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiDraw.h"
 #include "engine/ui/Widget.h"
@@ -44,6 +45,7 @@ void UiSystem::beginFrame() {
     auto* input = m_world.subsystem<Input>();
     if (!input)
         return;
+    remember();
     // Listeners may load scenes or add touches: work on this frame's copy.
     auto touches = input->touches();
     for (auto& t : touches)
@@ -62,10 +64,38 @@ bool UiSystem::pressBack() {
             covered = true; // a panel or an ad lies over it
             continue;
         }
+        pressed();
         b->click();
         return true;
     }
     return covered;
+}
+
+TouchCaster* UiSystem::caster() const {
+    auto casters = m_world.findObjectsOfType<TouchCaster>();
+    return casters.empty() ? nullptr : casters.front();
+}
+
+void UiSystem::remember() {
+    // The world at the start of a frame is the screen the player saw. Unchanged, it needs no
+    // second look at the widgets.
+    const double now = m_world.time().unscaledTime;
+    if (m_world.changeCount() != m_seenChanges) {
+        m_seenChanges = m_world.changeCount();
+        m_aim.record(collectWidgets(m_world), caster(), now);
+    } else {
+        m_aim.keep(caster(), now);
+    }
+}
+
+void UiSystem::pressed() {
+    m_aim.forget();
+    m_seenChanges = ~uint64_t(0); // what stays on screen is seen afresh at the next frame
+}
+
+bool UiSystem::guardHolds(const Button& b, Vec2 screen) const {
+    return b.guardLeft() > 0 &&
+           m_aim.meantForAnother(b, screen, caster(), m_world.time().unscaledTime);
 }
 
 void UiSystem::handleTouch(const Touch& t) {
@@ -122,6 +152,8 @@ void UiSystem::handleTouch(const Touch& t) {
                 run("UI pointer cancel", [&] { w->pointerCancel(); });
             } else {
                 bool inside = w->screenRect().contains(t.position);
+                if (auto* b = dynamic_cast<Button*>(w); b && b->pressed() && inside)
+                    pressed();
                 run("UI pointer up", [&] { w->pointerUp(t.position, inside); });
             }
         }
@@ -135,6 +167,30 @@ bool UiSystem::click(std::string_view objectName) {
     Button* b = g ? g->get<Button>() : nullptr;
     if (!b || !b->clickable())
         return false;
+    b->click();
+    return true;
+}
+
+bool UiSystem::tapClick(std::string_view objectName, std::string& why) {
+    GameObject* g = m_world.find(objectName);
+    Button* b = g ? g->get<Button>() : nullptr;
+    if (!b || !b->clickable()) {
+        why = "no active, interactable button";
+        return false;
+    }
+    const Vec2 centre = b->screenRect().center();
+    Widget* hit = widgetAt(centre);
+    if (Widget* taker = pressHandlerFor(hit); taker != b) {
+        Widget* over = taker ? taker : hit;
+        why = over ? "a tap at its centre goes to \"" + over->gameObject().name + "\""
+                   : "a tap at its centre reaches nothing";
+        return false;
+    }
+    if (guardHolds(*b, centre)) {
+        why = "it has only just shown where something else was to tap";
+        return false;
+    }
+    pressed();
     b->click();
     return true;
 }

@@ -3,13 +3,17 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/ui/AimMemory.h"
 
 #include <map>
+#include <string>
 #include <string_view>
 
 namespace engine {
 
 struct Touch;
+class Button;
+class TouchCaster;
 class Widget;
 
 /// Routes the touches of engine::Input to the UI: each touch goes to the topmost widget
@@ -35,9 +39,16 @@ public:
     /// True in a frame whose back key no button took: the screen decides (a menu quits).
     bool backUnhandled() const { return m_backUnhandled; }
 
-    /// Clicks the Button on the first active object with this name, as a tap on it would;
+    /// Clicks the Button on the first active object with this name, as a listener call;
     /// false when there is no such object or its button cannot be clicked now.
     bool click(std::string_view objectName);
+    /// Presses that Button as a tap at its centre would, under the same rules: false, with
+    /// the reason in `why`, when there is no such button, it cannot be clicked, something
+    /// lies over it or it has only just shown where the player had something else to tap.
+    bool tapClick(std::string_view objectName, std::string& why);
+    /// True while a touch at this point on `b` would be taken as meant for what was there
+    /// before it showed (see Button): no press, no tint, no click.
+    bool guardHolds(const Button& b, Vec2 screen) const;
     /// Whether the UI owns a touch beginning at this reference point: true when an active
     /// widget that takes touches lies under it, so the touch must not reach the scene behind.
     /// The same rule that routes presses: the topmost such widget in canvas order.
@@ -49,6 +60,11 @@ public:
     static Widget* pressHandlerFor(Widget* hit);
 
 private:
+    TouchCaster* caster() const;
+    void remember();
+    /// A press the player made: what was on screen before it no longer explains a tap.
+    void pressed();
+
     struct Pointer {
         Ref<Widget> press;
         Ref<Widget> dragTarget;
@@ -59,6 +75,8 @@ private:
     World& m_world;
     std::map<int, Pointer> m_pointers;
     bool m_backUnhandled = false;
+    AimMemory m_aim;
+    uint64_t m_seenChanges = ~uint64_t(0);
 };
 
 } // namespace engine

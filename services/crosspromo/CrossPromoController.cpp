@@ -25,10 +25,11 @@ void CrossPromoController::ShowAd() {
             b->removeAllListeners();
             b->addListener(action);
         }
-    // The promoted app's own name over its picture, as a player reads an ad: the game's name
-    // there made it look like an ad for the game being played.
-    if (auto* t = AppName.getOrNull())
-        t->text = item.AppTitle;
+    // Only the app-open panel carries a title, and it is the game's own: that panel greets
+    // the player coming back to this game, with the promoted app below it.
+    if (inHouse == InHouse::AppOpen)
+        if (auto* t = AppName.getOrNull())
+            t->text = engine::AppInfo::of(world()).productName();
     if (auto* image = PromoImage.getOrNull())
         image->sprite = Utils::GetPromoSprite(world(), inHouse, item.Id);
     if (auto* w = PromoWindow.getOrNull())

@@ -55,13 +55,23 @@ struct SceneHopper final : Component {
     }
 };
 
+/// An image of 200 x 100 reference pixels at `at` under the object named `parent`.
+GameObject& widgetOn(World& w, const char* parent, const char* name, Vec2 at) {
+    auto& g = w.createObject(name, w.find(parent));
+    g.transform().setPosition({at.x, at.y, 0});
+    g.add<Image>().size = {200, 100};
+    return g;
+}
+
 /// A stand-in for a board's ray: touches on the left half of the screen reach `left`.
 struct HalfCaster final : Component, TouchCaster {
     using Component::Component;
     Ref<GameObject> left;
-    GameObject* touchTarget(Vec2 screen) override {
+    GameObject* touchTarget(Vec2 screen) override { return boardTarget(screen); }
+    GameObject* boardTarget(Vec2 screen) override {
         return screen.x < 540 ? left.getOrNull() : nullptr;
     }
+    bool acceptsTouches() const override { return true; }
 };
 
 class DriverTest : public ::testing::Test {
@@ -223,8 +233,9 @@ TEST_F(DriverTest, TapObjectTapsWhereTheCameraSeesIt) {
 
 TEST_F(DriverTest, FocusClickAndScreenshotGoThroughTheirHooks) {
     std::vector<std::string> calls;
-    driver.click = [&](std::string_view name) {
+    driver.click = [&](std::string_view name, std::string& why) {
         calls.push_back("click " + std::string(name));
+        why = "covered";
         return name == "Play Button";
     };
     driver.screenshot = [&](const std::string& file) {
@@ -237,6 +248,8 @@ TEST_F(DriverTest, FocusClickAndScreenshotGoThroughTheirHooks) {
     EXPECT_EQ(recorder->seen, (std::vector<std::string>{"lost", "gained"}));
 
     EXPECT_EQ(run("click Missing"), HeadlessDriver::kFailed);
+    EXPECT_NE(err.str().find("click: \"Missing\" takes no tap now: covered"), std::string::npos)
+        << err.str();
     driver.screenshot = [](const std::string&) { return false; };
     EXPECT_EQ(run("screenshot x.png"), HeadlessDriver::kFailed);
     driver.click = nullptr;
@@ -378,13 +391,27 @@ TEST(DriverUi, ExpectTappableNamesWhatTakesTheTouch) {
     std::ostringstream out, err;
     HeadlessDriver driver(world, 60, out, err);
 
-    // A button just shown is not tappable yet: a tap now would do nothing.
-    EXPECT_EQ(driver.run("expect-tappable Play"), HeadlessDriver::kFailed);
-    EXPECT_NE(err.str().find("\"Play\" has only just shown: it takes a touch in 0.40 s"),
+    // A button that shows where nothing else was to tap takes a tap at once; one that takes
+    // the place of another takes none until it has been up a moment.
+    ASSERT_EQ(driver.run("expect-tappable Play\nexpect-tappable Screw"), 0) << err.str();
+    widgetOn(world, "Canvas", "Replay", {300, 400}).add<Button>();
+    world.find("Play")->setActive(false);
+    EXPECT_EQ(driver.run("wait 0.1\nexpect-tappable Replay"), HeadlessDriver::kFailed);
+    EXPECT_NE(err.str().find("\"Replay\" has only just shown where something else was to tap: "
+                             "it takes a touch in 0.30 s"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(driver.run("click Replay"), HeadlessDriver::kFailed);
+    EXPECT_NE(err.str().find("click: \"Replay\" takes no tap now: it has only just shown"),
               std::string::npos)
         << err.str();
     err.str("");
-    ASSERT_EQ(driver.run("wait 0.4\nexpect-tappable Play\nexpect-tappable Screw"), 0) << err.str();
+    ASSERT_EQ(driver.run("wait 0.3\nexpect-tappable Replay\nclick Replay"), 0) << err.str();
+    EXPECT_EQ(driver.run("click Covered"), HeadlessDriver::kFailed);
+    EXPECT_NE(err.str().find("a tap at its centre goes to \"Overlay\""), std::string::npos)
+        << err.str();
+    world.find("Replay")->setActive(false);
+    world.findAny("Play")->setActive(true);
     struct Case {
         const char* name;
         const char* takenBy;

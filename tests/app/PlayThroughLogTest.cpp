@@ -42,6 +42,8 @@ click ResumeBTN
 wait 2
 click PauseBTN
 wait 0.5
+click IH_InHouseAd Close
+wait 0.5
 click PauseHomeBTN
 wait 6
 expect-scene MainMenu

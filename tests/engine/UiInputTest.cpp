@@ -1,6 +1,7 @@
 #include "support/TestWorld.h"
 
 #include "engine/input/Input.h"
+#include "engine/input/TouchCaster.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -14,6 +15,17 @@
 using namespace engine;
 
 namespace {
+
+/// A board whose one target covers the middle of the screen, in play while `live`.
+struct MiddleTarget final : Component, TouchCaster {
+    using Component::Component;
+    bool live = true;
+    GameObject* touchTarget(Vec2 screen) override { return boardTarget(screen); }
+    GameObject* boardTarget(Vec2 screen) override {
+        return (screen - Vec2{540, 960}).length() < 100 ? &gameObject() : nullptr;
+    }
+    bool acceptsTouches() const override { return live; }
+};
 
 class UiInput : public enginetest::TestWorld {
 protected:
@@ -224,6 +236,58 @@ TEST_F(UiInput, AButtonJustShownIgnoresATouchMeantForWhatWasThere) {
         }
         EXPECT_EQ(clicks,
                   k.clicks ? std::vector<std::string>{"Double"} : std::vector<std::string>{});
+    }
+}
+
+// A panel that comes up over a board in play does not take a tap at a board target for a
+// moment (it was aimed at the target), but does beside the targets, over a board no longer in
+// play, or where the player's own press made it come.
+TEST_F(UiInput, APanelOverTheBoardIgnoresATapMeantForItsTarget) {
+    std::vector<std::string> clicks;
+    auto& board = world->createObject("Board").add<MiddleTarget>();
+    auto& c = canvas();
+    auto& ok = button(c, "Ok", {540, 1000}, {600, 300}, clicks);
+    ok.size = {600, 300};
+    auto& opener = button(c, "Opener", {540, 1700}, {200, 100}, clicks);
+    opener.addListener([&ok] { ok.gameObject().setActive(true); });
+    struct Case {
+        const char* name;
+        Vec2 at;
+        double after;
+        bool live;
+        bool byPress;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"on the target, a moment after", {540, 960}, 0.1, true, false, false},
+        {"on the target, once seen", {540, 960}, Button::kShowGuard, true, false, true},
+        {"beside the target", {700, 1100}, 0.1, true, false, true},
+        {"on the target of a board not in play", {540, 960}, 0.1, false, false, true},
+        {"on the target, opened by the player's press", {540, 960}, 0.1, true, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        board.live = k.live;
+        ok.gameObject().setActive(false);
+        run(1);
+        clicks.clear();
+        if (k.byPress) {
+            input->injectTap(opener.screenRect().center());
+            step();
+            step();
+        } else {
+            ok.gameObject().setActive(true);
+        }
+        run(k.after);
+        input->injectTap(k.at);
+        step();
+        step();
+        std::vector<std::string> expected;
+        if (k.byPress)
+            expected.push_back("Opener");
+        if (k.clicks)
+            expected.push_back("Ok");
+        EXPECT_EQ(clicks, expected);
     }
 }
 

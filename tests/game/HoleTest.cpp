@@ -23,8 +23,10 @@ TEST_F(Holes, AMoveFreesTheOldHoleAtOnce) {
     EXPECT_EQ(hole("solo").boltScrew.getOrNull(), nullptr);
     EXPECT_EQ(object("solo").layerName(), "ForRay");
 
-    // While "lone" is still flying, its old hole takes the next screw.
+    // While "lone" is still flying, its old hole takes the next screw once the flying head
+    // no longer lies over it (a tap on that head takes "lone" back).
     tap("sq1");
+    run(0.4);
     tap("solo");
     EXPECT_EQ(screw("sq1").bolt.getOrNull(), &hole("solo"));
     EXPECT_EQ(hole("solo").boltScrew.getOrNull(), &object("sq1"));

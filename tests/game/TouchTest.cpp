@@ -1,5 +1,7 @@
 #include "support/Workbench.h"
 
+#include "content/level/BoardGeometry.h"
+
 #include "engine/core/Transform.h"
 #include "engine/ui/UiSystem.h"
 #include "sdk/ads/AdViews.h"
@@ -120,55 +122,118 @@ TEST_F(Touches, ATouchTheUiOwnsNeverReachesTheBoard) {
     EXPECT_EQ(lifted(), &object("lone"));
 }
 
-// A lifted screw, and one still flying to its hole, is no target: a tap where it is drawn
-// reaches what the board shows behind it. On the bomb tutorial's board sc, lifted out of c,
-// rises over sa.
+// A tap reaches what is drawn where it lands. "low", lifted out of "l", rises over "high" in
+// "h" just above it: its head keeps the taps on it (and does nothing with them), and beside
+// it what shows of "high" takes its tap.
+const char* kStack = R"({"format": 1,
+  "levelinfo": {"WoondenPieces": 1, "RewardTime": 60},
+  "holes": [
+    {"id": "l", "position": [-2, 0]}, {"id": "h", "position": [-2, 1.8]},
+    {"id": "a", "position": [2, 0]}, {"id": "b", "position": [2, -3]}, {"id": "c", "position": [-3, -4]}],
+  "screws": [{"id": "low", "hole": "l"}, {"id": "high", "hole": "h"}, {"id": "other", "hole": "c"}],
+  "planks": [
+    {"id": "P", "outline": {"size": [1.0, 2.9], "cornerRadius": 0.4}, "openings": ["l", "h"],
+     "position": [-2, 0.9]}]
+})";
+
 class TouchesBehind : public boardtest::BoardFixture {
 public:
     void SetUp() override {
-        store().setInt("LevelNumber", 1);
         store().setInt("coin", 1000);
-        start(shippedLevels());
-        tap("sc");
+        start(levelsFrom({kStack}));
+        tap("low");
         run(1.5);
     }
-    void tapHead(const std::string& screw) {
-        tapAt(object(screw).transform().child(0).child(0).position());
+    struct Circle {
+        engine::Vec2 centre;
+        float radius;
+    };
+    /// Where a screw's head is drawn on the screen.
+    Circle head(const std::string& screw) {
+        engine::GameObject& g = object(screw);
+        const engine::Vec3 at = g.transform().child(0).child(0).position();
+        const float r = content::board::kHeadRadius * g.transform().lossyScale().x;
+        const engine::Vec2 c = screenPoint(at);
+        return {c, (screenPoint(at + engine::Vec3{r, 0, 0}) - c).length()};
+    }
+    void tapScreen(engine::Vec2 p) {
+        input().injectTap(p);
+        step();
+        step();
+    }
+    /// A point of the screw's head that the lifted screw's head leaves in view.
+    engine::Vec2 besideLifted(const std::string& screw) {
+        const Circle below = head(screw), over = head("low");
+        const engine::Vec2 away =
+            (below.centre - over.centre) * (1 / (below.centre - over.centre).length());
+        const engine::Vec2 p = below.centre + away * (below.radius * 0.7f);
+        EXPECT_GT((p - over.centre).length(), over.radius) << "in view";
+        return p;
     }
     Screw& screw(const std::string& name) { return component<Screw>(name); }
     engine::GameObject* lifted() { return gm().Screw.getOrNull(); }
 };
 
-TEST_F(TouchesBehind, TheScrewUnderTheLiftedOneTakesItsTap) {
-    tapHead("sa");
-    EXPECT_EQ(lifted(), &object("sa"));
-    EXPECT_EQ(component<Bolt>("c").TakenState, State::Selected) << "sc flies back into c";
+TEST_F(TouchesBehind, TheLiftedHeadKeepsItsTapsBesideItTheScrewBelowTakesThem) {
+    const Circle over = head("low"), below = head("high");
+    ASSERT_LT((below.centre - over.centre).length(), over.radius) << "high's centre is hidden";
+    for (engine::Vec2 p :
+         {over.centre, below.centre, over.centre + engine::Vec2{over.radius * 0.9f, 0}}) {
+        tapScreen(p);
+        EXPECT_EQ(lifted(), &object("low"));
+        EXPECT_EQ(component<Bolt>("l").TakenState, State::Selected);
+    }
+    tapScreen(besideLifted("high"));
+    EXPECT_EQ(lifted(), &object("high"));
+    EXPECT_EQ(component<Bolt>("l").TakenState, State::Selected) << "low flies back into l";
 }
 
-TEST_F(TouchesBehind, TheBombGoesForTheScrewUnderTheLiftedOne) {
+TEST_F(TouchesBehind, TheBombGoesForTheScrewBesideTheLiftedOne) {
     gm().BombFunc();
     ASSERT_TRUE(gm().Bomb);
     run(1.1);
-    tapHead("sa");
+    tapScreen(besideLifted("high"));
     run(1.2);
-    EXPECT_EQ(world->find("sa"), nullptr);
-    EXPECT_NE(world->find("sc"), nullptr);
+    EXPECT_EQ(world->find("high"), nullptr);
+    EXPECT_NE(world->find("low"), nullptr);
 }
 
-TEST_F(TouchesBehind, AScrewFlyingBackLetsTheTapThroughUntilItLands) {
-    tap("sb"); // sc flies back down into c, over sa for the first frames
-    tapHead("sa");
-    EXPECT_EQ(lifted(), &object("sa"));
-    run(1.2);
-    tapHead("sc");
-    EXPECT_EQ(lifted(), &object("sc"));
+// Changing one's mind at any pace: a screw flying back to its hole, or flying to a new one,
+// is lifted by a tap where it is drawn, however far its flight has gone.
+TEST_F(TouchesBehind, AFlyingScrewIsTakenBackByATapOnIt) {
+    for (double after : {0.0, 0.1, 0.3, 0.9}) {
+        SCOPED_TRACE(after);
+        tap("other"); // low flies back down into l
+        run(after);
+        tapScreen(head("low").centre);
+        EXPECT_EQ(lifted(), &object("low"));
+        EXPECT_EQ(component<Bolt>("l").TakenState, State::Selected);
+        run(1.5);
+        EXPECT_NEAR(object("low").transform().position().y,
+                    object("l").transform().position().y + 0.6f, 1e-3)
+            << "it rises over its hole";
+    }
+    Bolt& to = component<Bolt>("a");
+    tap("a");
+    ASSERT_EQ(screw("low").bolt.getOrNull(), &to);
+    run(0.3);
+    tapScreen(head("low").centre);
+    EXPECT_EQ(lifted(), &object("low")) << "taken back on its way";
+    EXPECT_EQ(to.TakenState, State::Selected);
+    EXPECT_EQ(component<Bolt>("l").TakenState, State::Empty);
+    run(1.5);
+    EXPECT_NEAR(object("low").transform().position().x, object("a").transform().position().x, 1e-3)
+        << "it rises over the hole it was flying to";
+    tap("a");
+    EXPECT_EQ(lifted(), nullptr) << "and goes back into it";
+    EXPECT_EQ(to.TakenState, State::SpaceOccupied);
 }
 
 TEST_F(TouchesBehind, TheLiftedScrewsOwnHoleStillPutsItBack) {
-    tap("c");
+    tap("l");
     EXPECT_EQ(lifted(), nullptr);
-    EXPECT_EQ(component<Bolt>("c").TakenState, State::SpaceOccupied);
-    EXPECT_EQ(screw("sc").bolt.getOrNull(), &component<Bolt>("c"));
+    EXPECT_EQ(component<Bolt>("l").TakenState, State::SpaceOccupied);
+    EXPECT_EQ(screw("low").bolt.getOrNull(), &component<Bolt>("l"));
 }
 
 TEST_F(Touches, AHoleTappedWithNoScrewLiftedDoesNothing) {

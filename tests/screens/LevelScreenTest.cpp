@@ -16,6 +16,8 @@
 #include "game/Game_Manager.h"
 #include "screens/UI_Manager.h"
 
+#include <functional>
+
 namespace {
 
 using screentest::ScreenWorld;
@@ -145,6 +147,52 @@ INSTANTIATE_TEST_SUITE_P(
                       Leave{"NextAfterWin", true, "NextBTN", "Controller_Screw", 4},
                       Leave{"HomeAfterWin", true, "HomeBTN", "MainMenu", 4}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Leaving the game mid-level pauses it, with no ad: the player comes back to the pause panel
+// with the timer where it was. Leaving from a screen where play does not run changes nothing,
+// and neither does the focus a network's full-screen ad takes.
+TEST_F(LevelScreen, LeavingMidLevelPausesWithoutAnAd) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"mid-level", [] {}, true},
+        {"after the win", [this] { win(); }, false},
+        {"under a network's ad",
+         [this] {
+             auto& sdk = sdk::ads::MediationSdk::install(*world, {.latency = 0});
+             sdk.setSdkKey(std::string(86, 'K'));
+             sdk.initializeSdk();
+             step();
+             sdk.loadInterstitial("leave");
+             step();
+             sdk.showInterstitial("leave");
+             step();
+             ASSERT_TRUE(sdk.fullscreenShowing());
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        startLevel();
+        run(1);
+        c.before();
+        const float left = timeLeft();
+        world->setFocus(false);
+        EXPECT_EQ(ui().PausePanel->activeSelf(), c.pauses);
+        EXPECT_EQ(store().getInt("Show_Ads"), 0) << "no interstitial asked for";
+        world->setFocus(true);
+        run(1);
+        if (c.pauses) {
+            EXPECT_TRUE(ui().PausePanel->activeSelf()) << "still paused on coming back";
+            EXPECT_FALSE(ui().isResume);
+            EXPECT_EQ(timeLeft(), left);
+        }
+    }
+}
 
 TEST_F(LevelScreen, ScreenShowsTheToolPricesAndClosesItsWarnings) {
     useLevels({R"({"format": 1,

@@ -28,12 +28,6 @@ protected:
         world->log().clear();
         return c;
     }
-    static bool titleOfAnApp(const CrossPromoController& c) {
-        for (const auto& item : c.Apps)
-            if (!item.AppTitle.empty() && c.AppName->text == item.AppTitle)
-                return true;
-        return false;
-    }
     /// Screen names of the hits the collector received, waiting for `count` of them.
     std::vector<std::string> screens(size_t count) {
         runUntil([&] { return server->hits().size() >= count; });
@@ -69,7 +63,7 @@ TEST_F(InHouseAd, ShowPutsARandomAppOnScreenAndReportsIt) {
     EXPECT_EQ(c.PromoImage->sprite->width, 96);
     EXPECT_EQ(c.PlayBtn->listenerCount(), 1u);
     EXPECT_EQ(c.OkBtn->listenerCount(), 1u);
-    EXPECT_TRUE(titleOfAnApp(c)) << c.AppName->text;
+    EXPECT_EQ(c.AppName->text, ""); // only the app-open panel writes its title
     EXPECT_TRUE(c.refresh.running());
 
     // Showing again re-binds rather than adds, and swaps the picture.
@@ -190,16 +184,18 @@ TEST_F(InHouseAd, HideStopsTheRotation) {
     EXPECT_EQ(titles, 1);
 }
 
-// An ad is titled with the app it promotes, never with the game being played (the app-open
-// ad comes up over this game, where its name would read as an ad for it).
-TEST_F(InHouseAd, EveryKindIsTitledWithThePromotedApp) {
+// The app-open panel is titled with the game's own name on every show, whatever the scene
+// or the app shown put there; the other kinds never touch their title.
+TEST_F(InHouseAd, AppOpenShowsTheGameTitleOtherKindsLeaveIt) {
     for (InHouse kind : {InHouse::AppOpen, InHouse::Big}) {
         SCOPED_TRACE(std::string(inHouseName(kind)));
         auto& c = loadedPanel(kind);
-        c.AppName->text = "scene text";
-        c.ShowAd();
-        EXPECT_TRUE(titleOfAnApp(c)) << c.AppName->text;
-        EXPECT_NE(c.AppName->text, app->productName());
+        const std::string expected = kind == InHouse::AppOpen ? app->productName() : "scene text";
+        for (int show = 0; show < 3; ++show) {
+            c.AppName->text = "scene text";
+            c.ShowAd();
+            EXPECT_EQ(c.AppName->text, expected) << "show " << show;
+        }
         for (auto* g : {world->find("Ads"), world->find("Analytics"), world->find("Promo")})
             world->destroy(*g);
         step();

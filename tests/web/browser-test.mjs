@@ -12,6 +12,7 @@ import { serve } from '../../web/serve.mjs';
 import { check, expect, launch, openPage as openUrl, phone, quietly, settingsOf, sleep, summary } from './harness.mjs';
 import { offlineChecks } from './offline-checks.mjs';
 import { oneGameChecks } from './one-game-checks.mjs';
+import { pageLifeChecks } from './page-life-checks.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const pageDir = process.argv[2];
@@ -319,6 +320,7 @@ await check('web requests go through the browser: replies are read, the body cap
 });
 
 await oneGameChecks({ browser, base, shots });
+await pageLifeChecks({ browser, base, shots });
 await offlineChecks({ browser, pageDir, shots, figures });
 await browser.close();
 server.closeAllConnections();

@@ -50,6 +50,11 @@ void fault(LevelReport& r, std::string field, std::string message) {
         {r.file, "level " + std::to_string(r.number), std::move(field), std::move(message)});
 }
 
+void note(LevelReport& r, std::string field, std::string message) {
+    r.notes.push_back(
+        {r.file, "level " + std::to_string(r.number), std::move(field), std::move(message)});
+}
+
 void solveLevel(LevelReport& r, size_t maxStates) {
     const content::LevelDesc& level = *r.level;
     BoardModel model(level);
@@ -376,7 +381,7 @@ CheckReport checkFolder(const CheckOptions& options) {
             }
             r.replay = results[k];
             for (const ViewFault& v : results[k].viewFaults)
-                fault(r, v.field, "out of view: " + v.message);
+                (v.underLiftedHead ? note : fault)(r, v.field, "out of view: " + v.message);
             judgeReplay(r, plans[k].timing.name());
             if (!options.scriptsDir.empty())
                 writeScript(options.scriptsDir, r);
@@ -384,8 +389,10 @@ CheckReport checkFolder(const CheckOptions& options) {
     }
     if (options.replay && !report.replaysSkipped && options.chainLength > 1)
         replayChains(report, loaded, replayed, options);
-    for (auto& r : report.levels)
+    for (auto& r : report.levels) {
         report.faults.insert(report.faults.end(), r.faults.begin(), r.faults.end());
+        report.notes.insert(report.notes.end(), r.notes.begin(), r.notes.end());
+    }
     return report;
 }
 

@@ -77,11 +77,13 @@ struct LevelReport {
     double score = 0;
     Difficulty difficulty; ///< when solved
     std::vector<content::LevelError> faults;
+    std::vector<content::LevelError> notes; ///< reported figures that fail nothing
 };
 
 struct CheckReport {
     std::vector<LevelReport> levels;
     std::vector<content::LevelError> faults; ///< every fault, in level order
+    std::vector<content::LevelError> notes;  ///< every note, in level order
     bool replaysSkipped = false;             ///< a file did not load, so the game would not
     bool ok() const { return faults.empty() && !levels.empty(); }
 };

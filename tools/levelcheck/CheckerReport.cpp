@@ -99,6 +99,10 @@ void printReport(const CheckReport& report, std::ostream& out) {
         }
     }
     printRest(report, out);
+    for (const auto& e : report.notes)
+        out << "NOTE " << e.text() << "\n";
+    if (!report.notes.empty())
+        out << report.notes.size() << " notes\n";
     for (const auto& e : report.faults)
         out << "FAULT " << e.text() << "\n";
     if (report.replaysSkipped)

@@ -90,10 +90,12 @@ void Session::click(const std::string& name) {
 
 bool Session::tap(const std::string& name) {
     dismissAds();
-    // A button that has only just shown takes no touch yet: a player sees it first.
+    // A button that has only just shown where something else was to tap takes no touch yet:
+    // a player sees it first.
     engine::GameObject* g = m_world.find(name);
     engine::Ref<engine::Button> b(g ? g->get<engine::Button>() : nullptr);
-    while (b && b->guardLeft() > 0)
+    auto* ui = m_world.subsystem<engine::UiSystem>();
+    while (b && ui && ui->guardHolds(*b, b->screenRect().center()))
         wait(std::max(b->guardLeft(), kPoll / 4));
     flushWait();
     m_script += "tap-object " + name + "\n";
@@ -204,7 +206,7 @@ std::string serialize(const ReplayResult& r) {
     for (const auto& f : r.faults)
         out << "fault " << f << "\n";
     for (const auto& v : r.viewFaults)
-        out << "view " << v.field << "\t" << v.message << "\n";
+        out << (v.underLiftedHead ? "hidden " : "view ") << v.field << "\t" << v.message << "\n";
     out << "script\n" << r.script;
     return out.str();
 }
@@ -224,10 +226,12 @@ ReplayResult deserialize(const std::string& text) {
             r.restSeconds = std::stod(line.substr(5));
         else if (line.starts_with("fault "))
             r.faults.push_back(line.substr(6));
-        else if (line.starts_with("view ") && line.find('\t') != std::string::npos)
+        else if ((line.starts_with("view ") || line.starts_with("hidden ")) &&
+                 line.find('\t') != std::string::npos) {
+            const size_t from = line.find(' ') + 1, tab = line.find('\t');
             r.viewFaults.push_back(
-                {line.substr(5, line.find('\t') - 5), line.substr(line.find('\t') + 1)});
-        else if (line == "script") {
+                {line.substr(from, tab - from), line.substr(tab + 1), line.starts_with("hidden ")});
+        } else if (line == "script") {
             std::ostringstream rest;
             rest << in.rdbuf();
             r.script = rest.str();

@@ -16,7 +16,9 @@
 #include "screens/ScreenLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 namespace levelcheck {
@@ -130,11 +132,31 @@ private:
 struct Target {
     engine::GameObject* object;
     engine::Vec3 seen; ///< where the player sees it: a screw's head, a hole's middle
+    float radius;      ///< of what is drawn there, in world units
 };
 
-// With each screw lifted in turn, every other screw, every free hole and the lifted screw's
-// own hole must take a tap at the point where the player sees it. Pieces in `hidden`
-// already have a fault of their own.
+// A point of the target's drawn disc where a tap reaches it: its middle, else a point of it
+// the lifted screw's head leaves in view (a tap on that head keeps to the lifted screw).
+std::optional<engine::Vec2> reachableAt(Game_Manager& gm, const engine::Camera& camera,
+                                        const Target& t) {
+    const engine::Vec3 c = camera.worldToScreenPoint(t.seen);
+    const engine::Vec3 edge = camera.worldToScreenPoint(t.seen + engine::Vec3{t.radius, 0, 0});
+    const float r = std::abs(edge.x - c.x);
+    constexpr int kDirections = 12;
+    for (float ring : {0.f, 0.5f})
+        for (int i = 0; i < (ring == 0 ? 1 : kDirections); ++i) {
+            const float a = 6.2831853f * float(i) / kDirections;
+            const engine::Vec2 p{c.x + ring * r * std::cos(a), c.y + ring * r * std::sin(a)};
+            if (gm.boardTarget(p) == t.object)
+                return p;
+        }
+    return std::nullopt;
+}
+
+// With each screw lifted in turn, its head must keep a tap on it (which does nothing), and
+// every other screw, every free hole and the lifted screw's own hole must take a tap where
+// the player sees it: its middle, or the part of it the lifted head leaves in view. Pieces
+// in `hidden` already have a fault of their own.
 void liftedFaults(Game_Manager& gm, const engine::Camera& camera, const content::LevelDesc& level,
                   const char* style, const std::set<std::string>& hidden,
                   std::vector<ViewFault>& faults) {
@@ -149,17 +171,31 @@ void liftedFaults(Game_Manager& gm, const engine::Camera& camera, const content:
         for (Screw* s : screws)
             if (s != lifted)
                 if (engine::GameObject* head = headOf(s->gameObject()))
-                    targets.push_back({&s->gameObject(), head->transform().position()});
+                    targets.push_back({&s->gameObject(), head->transform().position(),
+                                       board::kHeadRadius * s->transform().lossyScale().x});
         for (Bolt* h : holes)
             if (h->TakenState == State::Empty || h == lifted->bolt.getOrNull())
-                targets.push_back({&h->gameObject(), h->transform().position()});
+                targets.push_back(
+                    {&h->gameObject(), h->transform().position(), board::kHoleRadius});
+        if (engine::GameObject* head = headOf(lifted->gameObject())) {
+            const engine::Vec3 p = camera.worldToScreenPoint(head->transform().position());
+            engine::GameObject* got = gm.boardTarget({p.x, p.y});
+            if (got != &lifted->gameObject()) {
+                char text[200];
+                std::snprintf(text, sizeof text,
+                              "with \"%s\" lifted, a tap on its head reaches %s with %s (screen "
+                              "%.0f, %.0f)",
+                              lifted->gameObject().name.c_str(),
+                              got ? ("\"" + got->name + "\"").c_str() : "nothing", style,
+                              double(p.x), double(p.y));
+                faults.push_back({fieldOf(level, lifted->gameObject().name), text});
+            }
+        }
         for (const Target& t : targets) {
-            if (hidden.count(t.object->name))
+            if (hidden.count(t.object->name) || reachableAt(gm, camera, t))
                 continue;
             const engine::Vec3 p = camera.worldToScreenPoint(t.seen);
             engine::GameObject* got = gm.boardTarget({p.x, p.y});
-            if (got == t.object)
-                continue;
             char text[240];
             std::snprintf(text, sizeof text,
                           "with \"%s\" lifted, a tap on \"%s\" reaches %s%s%s with %s (screen "
@@ -167,7 +203,7 @@ void liftedFaults(Game_Manager& gm, const engine::Camera& camera, const content:
                           lifted->gameObject().name.c_str(), t.object->name.c_str(),
                           got ? "\"" : "", got ? got->name.c_str() : "nothing", got ? "\"" : "",
                           style, double(p.x), double(p.y));
-            faults.push_back({fieldOf(level, t.object->name), text});
+            faults.push_back({fieldOf(level, t.object->name), text, got == &lifted->gameObject()});
         }
     }
 }

@@ -16,6 +16,9 @@ namespace levelcheck {
 struct ViewFault {
     std::string field; ///< the level file's field of the piece, "holes[3].position"
     std::string message;
+    /// Wholly under the lifted screw's head, which keeps the taps on it: the player reaches
+    /// the piece once that screw is put back or another is lifted. Reported, not a fault.
+    bool underLiftedHead = false;
 };
 
 /// For each way the level screen lays itself out (no banner, a top banner, a smart banner),
