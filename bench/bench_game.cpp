@@ -10,14 +10,15 @@
 #include "content/level/LevelLimits.h"
 #include "engine/app/AppInfo.h"
 #include "engine/app/Config.h"
+#include "engine/app/HeadlessDriver.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/Store.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Tutorial.h"
 #include "services/ServiceSetup.h"
@@ -39,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
@@ -83,7 +85,8 @@ struct Game {
     engine::ManualClock* clock = nullptr;
     engine::RenderSystem* render = nullptr;
 
-    explicit Game(engine::RenderMode mode, bool realClock = false) {
+    explicit Game(engine::RenderMode mode, bool realClock = false,
+                  const std::string& data = "data") {
         std::unique_ptr<engine::Clock> c;
         if (realClock) {
             c = std::make_unique<engine::RealClock>();
@@ -100,7 +103,7 @@ struct Game {
             fs::path(TARVELO_SOURCE_DIR) / "config" / "tarvelo.json", w.log()));
         devserver::startDevServices(w, config);
         engine::AppInfo::Facts facts;
-        facts.dataDir = scratch("data");
+        facts.dataDir = scratch(data);
         auto& info = w.addSubsystem(std::make_unique<engine::AppInfo>(
             facts, std::make_unique<engine::RecordingUrlOpener>(), w.log()));
         w.addSubsystem(engine::Store::open(info.dataDir() / engine::Store::kFileName, w.log()));
@@ -308,28 +311,35 @@ BENCHMARK(BM_LevelsAtRest)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMill
 void BM_LevelStartFrame(benchmark::State& state) {
     PinnedToOneCore pinned;
     const int level = heaviestLevel();
+    int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Game game(engine::RenderMode::Offscreen);
+        // A first run each time: no ad comes before the level.
+        Game game(engine::RenderMode::Offscreen, false, "start-" + std::to_string(runs++));
         engine::Store::of(*game.world).setInt("LevelNumber", level);
         game.toMenu();
-        auto* play = game.world->find("PlayBTN");
-        if (!play || !play->get<engine::Button>()) {
-            state.SkipWithError("no PlayBTN on the menu");
+        std::ostringstream out, err;
+        engine::HeadlessDriver driver(*game.world, 60, out, err);
+        state.ResumeTiming();
+        if (driver.run("tap-object PlayBTN") != engine::HeadlessDriver::kOk) {
+            state.SkipWithError(("PlayBTN does not take a tap: " + err.str()).c_str());
             return;
         }
-        state.ResumeTiming();
-        play->get<engine::Button>()->click();
         double worst = 0;
         int worstFrame = 0;
         for (int i = 0; i < 4 * 60; ++i) {
             const double t0 = threadCpuUs();
             game.frame();
+
             if (const double us = threadCpuUs() - t0; us > worst)
                 worst = us, worstFrame = i + 1;
         }
         state.counters["max_ms"] = worst / 1000;
         state.counters["frame"] = worstFrame;
+        if (game.world->activeScene().name() != content::kLevelScene) {
+            state.SkipWithError("PLAY did not open the level within 4 s");
+            return;
+        }
     }
     state.counters["level"] = level + 1;
 }
