@@ -94,9 +94,9 @@ TEST(HostileFiles, EachGetsOneLineAndItsFallback) {
          "--config config.json", 0, "AppName\\n[error] injected line=1", "\n[error] injected"},
         {"config values of the wrong kind",
          config(R"({"HttpTimeoutMs": "x", "HttpMaxBodyBytes": -5})"), "--config config.json", 0,
-         "[warning] Config: \"HttpTimeoutMs\" is \"x\", not a number from 1 to 2147483647; "
-         "using the default 30000\n[warning] Config: \"HttpMaxBodyBytes\" is -5, not a number "
-         "from 1024 to 2147483647; using the default 8388608"},
+         "[warning] Config: \"HttpTimeoutMs\" is \"x\", not a whole number from 1 to 3600000; "
+         "using the default 30000\n[warning] Config: \"HttpMaxBodyBytes\" is -5, not a whole "
+         "number from 1024 to 67108864; using the default 8388608"},
         {"200,000 config keys", config(manyKeys), "--config config.json", 0,
          "[info] Config: k0=1, k1=1, k10=1, k100=1, "
          "k1000=1"},
