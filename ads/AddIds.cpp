@@ -16,6 +16,13 @@ std::string AddIds::KeyPath = kDefaultKeyPath;
 std::string AddIds::AppleAppID;
 bool AddIds::s_loaded = false;
 
+namespace {
+
+// The largest version code an app store takes.
+constexpr int kMaxBundle = 2100000000;
+
+} // namespace
+
 void AddIds::load(const engine::Config& config, const std::filesystem::path& dataDir) {
     AppLovinInterstitialId = config.getString("AppLovinInterstitialId", kDefaultInterstitialId);
     AppLovinRVId = config.getString("AppLovinRVId", kDefaultRVId);
@@ -25,7 +32,7 @@ void AddIds::load(const engine::Config& config, const std::filesystem::path& dat
     AppName = config.getString("AppName", "Tarvelo");
     Package = config.getString("Package", "com.tarvelo.screwpuzzle");
     Version = config.getString("Version", "1.0.2");
-    Bundle = config.getInt("Bundle", 3);
+    Bundle = config.getInt("Bundle", 3, 1, kMaxBundle);
     KeyPass = config.getString("KeyPass", "");
     KeyPath = (dataDir / config.getString("KeyPath", kDefaultKeyPath)).string();
     AppleAppID = config.getString("AppleAppID", "");

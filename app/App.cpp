@@ -10,6 +10,8 @@
 #include "engine/input/Input.h"
 
 #include <SDL.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -97,9 +99,12 @@ std::optional<int> App::readScript() {
     if (m_options.scriptFile.empty())
         return std::nullopt;
     constexpr size_t cap = engine::HeadlessDriver::kMaxScriptBytes;
+    const auto stopped = [] { return engine::StopSignals::received() != 0; };
     engine::BoundedRead read = m_options.scriptFile == "-"
-                                   ? engine::readBoundedStream(std::cin, cap)
+                                   ? engine::readBoundedInput(STDIN_FILENO, cap, stopped)
                                    : engine::readBoundedFile(m_options.scriptFile, cap);
+    if (read.status == engine::BoundedRead::Status::Stopped)
+        return stopStatus();
     if (!read) {
         m_err << engine::Log::clean("tarvelo: cannot read the script " +
                                     m_options.scriptFile.string() + ": it " + read.problem)

@@ -85,9 +85,9 @@ std::optional<int> App::loadFirstScene() {
         m_scenes.registerScenes(w);
     } else if (auto faults = content::registerScenes(w); !faults.empty()) {
         // A broken level file is a fault of the build: refuse to start rather than play it.
-        for (const std::string& fault : faults)
-            m_err << engine::Log::clean("tarvelo: " + fault) << "\n";
-        m_err << "tarvelo: the level files have faults; not starting\n";
+        // Each fault has had its log line; this one only says why nothing starts.
+        m_err << "tarvelo: not starting: the level files have " << faults.size()
+              << (faults.size() == 1 ? " fault" : " faults") << "\n";
         return 1;
     }
     const std::string first =

@@ -175,6 +175,16 @@ void buildWinPanel(World& world, GameObject& canvas, UI_Manager& ui, AudioManage
     ui.compTEXT = kit::label(world, "compTEXT", card, {50, 10}, "", 96, colour::ink);
     ui.compTEXT->size = {380, 130};
 
+    // Between the total and the reward button, where the player looks for what the win
+    // brought. The store keeps trying: room made before leaving the game keeps the win.
+    engine::Text& notSaved = kit::label(world, "WinNotSaved", card, {0, 112},
+                                        "Not saved: is your device full?\n"
+                                        "Make room before you leave to keep this win.",
+                                        30, colour::red);
+    notSaved.size = {900, 76};
+    notSaved.gameObject().setActive(false);
+    ui.WinNotSaved = notSaved.gameObject();
+
     engine::Ref<UI_Manager> self(ui);
     engine::Button& doubled =
         kit::button(world, "DoubleRewardBTN", card, {0, 225}, {640, 150}, colour::purple,

@@ -59,6 +59,10 @@ public:
     /// The win panel's double reward (scene, may be absent): it takes presses only once the
     /// count-up has written the total it doubles.
     engine::Ref<engine::Button> doubleRewardBTN;
+    /// The win panel's note that the win could not be stored (scene, may be absent): shown
+    /// with the panel when it could not, so the player is not left to find out at the next
+    /// start.
+    engine::Ref<engine::GameObject> WinNotSaved;
     engine::Ref<engine::GameObject> LosePanel;
     engine::Ref<engine::GameObject> Loading; // overlay shown before a scene load
     Data data;
@@ -121,4 +125,5 @@ private:
     std::int32_t y = 0;
     std::int32_t z = 0;
     int coinsInFlight = 0; // stored at the win, shown once the flying coin lands
+    bool winStored = true; // the level advance and its coins reached the disk
 };

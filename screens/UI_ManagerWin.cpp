@@ -40,9 +40,10 @@ engine::Routine UI_Manager::StatusCheck() {
     z = y + bonus;
     // The level advance and its coins are one outcome: stored together now, so a kill
     // before the coin lands loses neither. The counter shows them when the coin lands.
-    store.commit(engine::Store::Batch()
-                     .setInt(data.Levelno, levelnumber::afterWin(store.getInt(data.Levelno)))
-                     .setInt(data.coin, store.getInt(data.coin) + z));
+    winStored =
+        store.commit(engine::Store::Batch()
+                         .setInt(data.Levelno, levelnumber::afterWin(store.getInt(data.Levelno)))
+                         .setInt(data.coin, store.getInt(data.coin) + z));
     coinsInFlight = z;
     gm->CompParticle->setActive(true);
     GamePlayPanel->setActive(false);
@@ -104,6 +105,8 @@ void UI_Manager::showWinPanel(int bonus) {
     if (auto* doubled = doubleRewardBTN.getOrNull())
         doubled->interactable = false;
     WinPanel->setActive(true);
+    if (auto* note = WinNotSaved.getOrNull())
+        note->setActive(!winStored);
     engine::Store& store = engine::Store::of(world());
     gm.analaticsFunc("Level: " + std::to_string(store.getInt(data.Levelno)) + " Complete");
     engine::Slider& bar = *TimeSliderInWinPanel;

@@ -5,14 +5,26 @@
 #include "sdk/analytics/AnalyticsSdk.h"
 #include "sdk/notifications/NotificationCenter.h"
 
+namespace {
+
+constexpr int kMaxConnectTimeoutMs = 10 * 60 * 1000;
+constexpr int kMaxTimeoutMs = 60 * 60 * 1000;
+constexpr int kMaxBodyBytes = 64 << 20;
+
+} // namespace
+
 void addServiceSubsystems(engine::World& world, const engine::Config& config,
                           const std::filesystem::path& dataDir) {
     if (!world.subsystem<engine::HttpClient>()) {
         engine::HttpSettings s;
-        // A time-out of 0 would be none at all; a cap under a kilobyte refuses every reply.
-        s.connectTimeoutMs = config.getInt("HttpConnectTimeoutMs", s.connectTimeoutMs, 1);
-        s.totalTimeoutMs = config.getInt("HttpTimeoutMs", s.totalTimeoutMs, 1);
-        s.maxBodyBytes = size_t(config.getInt("HttpMaxBodyBytes", int(s.maxBodyBytes), 1024));
+        // A time-out of 0 would be none at all, and one of days a request that never ends in
+        // a session; a cap under a kilobyte refuses every reply, one of gigabytes lets a
+        // single reply take the phone's memory.
+        s.connectTimeoutMs =
+            config.getInt("HttpConnectTimeoutMs", s.connectTimeoutMs, 1, kMaxConnectTimeoutMs);
+        s.totalTimeoutMs = config.getInt("HttpTimeoutMs", s.totalTimeoutMs, 1, kMaxTimeoutMs);
+        s.maxBodyBytes =
+            size_t(config.getInt("HttpMaxBodyBytes", int(s.maxBodyBytes), 1024, kMaxBodyBytes));
         world.addSubsystem(std::make_unique<engine::HttpClient>(s));
     }
     if (!world.subsystem<sdk::analytics::AnalyticsSdk>()) {

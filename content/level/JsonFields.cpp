@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace content {
 
@@ -31,6 +32,63 @@ struct ErrorCatcher final : nlohmann::json_sax<Json> {
     bool parse_error(std::size_t, const std::string&,
                      const nlohmann::detail::exception& ex) override {
         message = ex.what();
+        return false;
+    }
+};
+
+// Finds every key given twice in one object, by its field path: the parser keeps the last
+// and drops the first without a word, so a file would not mean what it reads as.
+struct DuplicateKeys final : nlohmann::json_sax<Json> {
+    struct Frame {
+        bool object;
+        std::string path;
+        std::vector<std::string> keys; // small objects: a scan beats a set
+        std::string key;
+        size_t index = 0;
+    };
+    std::vector<Frame> open;
+    std::vector<std::string> found;
+
+    std::string nextPath() const {
+        if (open.empty())
+            return "";
+        const Frame& f = open.back();
+        return f.object ? JsonFields::at(f.path, f.key) : JsonFields::at(f.path, f.index);
+    }
+    bool value() {
+        if (!open.empty() && !open.back().object)
+            ++open.back().index;
+        return true;
+    }
+    bool begin(bool object) {
+        open.push_back({object, nextPath(), {}, {}, 0});
+        return true;
+    }
+    bool end() {
+        open.pop_back();
+        return value();
+    }
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return begin(true); }
+    bool key(string_t& k) override {
+        Frame& f = open.back();
+        if (std::find(f.keys.begin(), f.keys.end(), k) != f.keys.end())
+            found.push_back(JsonFields::at(f.path, k));
+        else
+            f.keys.push_back(k);
+        f.key = k;
+        return true;
+    }
+    bool end_object() override { return end(); }
+    bool start_array(std::size_t) override { return begin(false); }
+    bool end_array() override { return end(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
         return false;
     }
 };
@@ -72,8 +130,15 @@ std::optional<Json> JsonFields::parse(std::string_view text) {
         return std::nullopt;
     }
     Json doc = Json::parse(text, nullptr, false);
-    if (!doc.is_discarded())
+    if (!doc.is_discarded()) {
+        DuplicateKeys duplicates;
+        Json::sax_parse(text, &duplicates);
+        for (const std::string& field : duplicates.found)
+            fail(field, "given twice");
+        if (!duplicates.found.empty())
+            return std::nullopt;
         return doc;
+    }
     ErrorCatcher catcher;
     Json::sax_parse(text, &catcher);
     fail("", "not valid JSON: " + (catcher.message.empty() ? "unreadable" : catcher.message));

@@ -2,6 +2,7 @@
 
 #include "content/level/BoardGeometry.h"
 #include "content/level/LevelLimits.h"
+#include "content/level/LevelNumbering.h"
 #include "content/level/LevelSchema.h"
 #include "engine/core/BoundedRead.h"
 
@@ -67,19 +68,17 @@ LevelSet loadLevelDirectory(const std::filesystem::path& dir) {
             {dir.filename().string(), "all levels", "", "cannot read the folder: " + ec.message()});
         return set;
     }
-    std::sort(files.begin(), files.end(), levelFileBefore);
     if (files.empty())
         set.errors.push_back({dir.filename().string(), "all levels", "", "no level_*.json files"});
-    int number = 0;
-    for (auto& path : files) {
-        ++number;
-        engine::BoundedRead read = engine::readBoundedFile(path, limits::kMaxLevelBytes);
+    for (const NumberedLevelFile& file : numberLevelFiles(files, set.errors)) {
+        const std::string name = file.path.filename().string();
+        engine::BoundedRead read = engine::readBoundedFile(file.path, limits::kMaxLevelBytes);
         if (!read) {
-            set.errors.push_back({path.filename().string(), "level " + std::to_string(number), "",
+            set.errors.push_back({name, "level " + std::to_string(file.number), "",
                                   "cannot be read: it " + read.problem});
             continue;
         }
-        LevelParse parsed = parseLevel(read.bytes, path.filename().string(), number);
+        LevelParse parsed = parseLevel(read.bytes, name, file.number);
         set.errors.insert(set.errors.end(), parsed.errors.begin(), parsed.errors.end());
         if (parsed.level)
             set.levels.push_back(std::move(*parsed.level));

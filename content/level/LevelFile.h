@@ -103,8 +103,9 @@ struct LevelSet {
 /// first, then name order).
 bool levelFileBefore(const std::filesystem::path& a, const std::filesystem::path& b);
 
-/// Loads every "level_*.json" of the folder, in level file order. A folder without level files is
-/// an error, and so is any fault of any file: a broken level never starts.
+/// Loads every "level_*.json" of the folder, in the order of their numbers (LevelNumbering.h
+/// gives the rule). A folder without level files is an error, and so is any fault of any file
+/// or of the numbering: a broken level never starts.
 LevelSet loadLevelDirectory(const std::filesystem::path& dir);
 
 /// The shipped levels' folder.

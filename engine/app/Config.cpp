@@ -92,46 +92,52 @@ std::string Config::getString(std::string_view key, std::string_view fallback) c
     const auto* v = find(key);
     if (v && v->is_string())
         return v->get<std::string>();
-    if (v && (v->is_number() || v->is_boolean()))
-        return v->dump();
     if (v)
         refuse(key, *v, "text", fallback);
     return std::string(fallback);
 }
 
+namespace {
+
+/// A number for a line: a whole one without a fraction ("1", not "1.0").
+nlohmann::json numberJson(double x) {
+    if (std::trunc(x) == x && std::fabs(x) < 1e15)
+        return int64_t(x);
+    return x;
+}
+
+/// Compared exactly as read: a value past the int range is out of range, never clamped in.
+bool wholeWithin(const nlohmann::json& v, int min, int max) {
+    if (v.is_number_unsigned())
+        return max >= 0 && v.get<uint64_t>() <= uint64_t(max) &&
+               (min <= 0 || v.get<uint64_t>() >= uint64_t(min));
+    if (v.is_number_integer())
+        return v.get<int64_t>() >= min && v.get<int64_t>() <= max;
+    const double d = v.get<double>();
+    return std::trunc(d) == d && d >= min && d <= max;
+}
+
+} // namespace
+
 int Config::getInt(std::string_view key, int fallback, int min, int max) const {
     const auto* v = find(key);
     if (!v)
         return fallback;
-    const std::string wanted =
-        min == INT_MIN && max == INT_MAX
-            ? std::string("a number")
-            : "a number from " + std::to_string(min) + " to " + std::to_string(max);
-    if (!v->is_number()) {
-        refuse(key, *v, wanted, fallback);
-        return fallback;
-    }
-    // Clamped: a value past the int range must not wrap (or, from a double, be undefined).
-    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    int value;
-    if (v->is_number_unsigned())
-        value = int(std::min<uint64_t>(v->get<uint64_t>(), uint64_t(hi)));
-    else if (v->is_number_integer())
-        value = int(std::clamp<int64_t>(v->get<int64_t>(), int64_t(lo), int64_t(hi)));
-    else
-        value = int(std::clamp(std::trunc(v->get<double>()), lo, hi));
-    if (value >= min && value <= max)
-        return value;
-    refuse(key, *v, wanted, fallback);
+    if (v->is_number() && wholeWithin(*v, min, max))
+        return int(v->get<int64_t>());
+    refuse(key, *v, "a whole number from " + std::to_string(min) + " to " + std::to_string(max),
+           fallback);
     return fallback;
 }
 
-double Config::getDouble(std::string_view key, double fallback) const {
+double Config::getDouble(std::string_view key, double fallback, double min, double max) const {
     const auto* v = find(key);
-    if (v && v->is_number())
+    if (!v)
+        return fallback;
+    if (v->is_number() && v->get<double>() >= min && v->get<double>() <= max)
         return v->get<double>();
-    if (v)
-        refuse(key, *v, "a number", fallback);
+    refuse(key, *v, "a number from " + numberJson(min).dump() + " to " + numberJson(max).dump(),
+           numberJson(fallback));
     return fallback;
 }
 
@@ -145,18 +151,16 @@ bool Config::getBool(std::string_view key, bool fallback) const {
 }
 
 std::vector<std::string> Config::getStrings(std::string_view key) const {
-    std::vector<std::string> out;
     const auto* v = find(key);
-    if (v && v->is_string())
-        out.push_back(v->get<std::string>());
-    else if (v && v->is_array()) {
-        for (const auto& e : *v)
-            if (e.is_string())
-                out.push_back(e.get<std::string>());
-    } else if (v) {
-        refuse(key, *v, "text or a list of texts", nlohmann::json::array());
-    }
-    return out;
+    if (!v)
+        return {};
+    if (v->is_string())
+        return {v->get<std::string>()};
+    const auto text = [](const nlohmann::json& e) { return e.is_string(); };
+    if (v->is_array() && std::all_of(v->begin(), v->end(), text))
+        return v->get<std::vector<std::string>>();
+    refuse(key, *v, "text or a list of texts", nlohmann::json::array());
+    return {};
 }
 
 void Config::set(std::string_view key, nlohmann::json value) {

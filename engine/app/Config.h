@@ -2,7 +2,6 @@
 
 #include "engine/core/World.h"
 
-#include <climits>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -16,10 +15,11 @@ namespace engine {
 class Log;
 
 /// Build settings from the config file: one JSON object of strings, numbers, bools and
-/// arrays of strings. Every getter falls back to its default when the key is absent or
-/// holds another kind of value (or, for a range, a number outside it); a config read from
-/// text says so the first time, in one line naming the key and the default used. Secret keys
-/// are never written to the log.
+/// arrays of strings. Every getter takes only its own kind and falls back to its default
+/// when the key is absent or holds another kind of value (text for a number, a number for
+/// text, a list with anything but text in it) or a number outside the range its reader
+/// states; a config read from text says so the first time, in one line naming the key, the
+/// value and the default used. Secret keys are never written to the log.
 class Config final : public Subsystem {
 public:
     /// An empty config: every getter returns its default.
@@ -36,15 +36,15 @@ public:
     static const Config& of(World& world);
 
     bool has(std::string_view key) const;
-    /// Strings as they are; numbers and bools in their JSON form.
+    /// Text only.
     std::string getString(std::string_view key, std::string_view fallback = "") const;
-    /// Numbers only: a fraction is truncated toward zero, a value past the int range clamped;
-    /// then a value outside [min, max] gives the fallback.
-    int getInt(std::string_view key, int fallback = 0, int min = INT_MIN, int max = INT_MAX) const;
-    double getDouble(std::string_view key, double fallback = 0) const;
+    /// A whole number within [min, max] (a fraction such as 1.5 is not one).
+    int getInt(std::string_view key, int fallback, int min, int max) const;
+    /// A number within [min, max].
+    double getDouble(std::string_view key, double fallback, double min, double max) const;
     bool getBool(std::string_view key, bool fallback = false) const;
-    /// An array of strings (other elements skipped), a single string as one element, else
-    /// empty.
+    /// A list of texts, or a single text as one element; else (a list holding anything but
+    /// text included) empty.
     std::vector<std::string> getStrings(std::string_view key) const;
 
     /// Sets or replaces a value (command-line overrides and tests).

@@ -7,17 +7,19 @@ namespace engine {
 
 /// One game per data folder: a second copy on the same folder would write back the coins it
 /// read and so undo what the first one bought. The desktop back end holds an exclusive lock
-/// (flock) on "<data folder>/instance.lock" while the object lives; the system drops it when
-/// the process ends, however it ends, so a killed game never leaves the folder locked. In the
-/// browser, where the tabs of one origin share the folder, the page holds the folder's Web
-/// Lock for its life (InstanceLockWeb.cpp); a browser without Web Locks makes it Unavailable.
+/// (flock) on the data folder itself while the object lives, which nothing placed in the
+/// folder can switch off, and on "<data folder>/instance.lock" too when that is a file it can
+/// open (the lock an earlier build takes). The system drops both when the process ends,
+/// however it ends, so a killed game never leaves the folder locked. In the browser, where
+/// the tabs of one origin share the folder, the page holds the folder's Web Lock for its life
+/// (InstanceLockWeb.cpp); a browser without Web Locks makes it Unavailable.
 class InstanceLock final {
 public:
     static constexpr const char* kFileName = "instance.lock";
     enum class State {
         Held,       ///< this process is the one game on the folder
         Taken,      ///< another process holds the folder
-        Unavailable ///< no lock can be made there (a read-only folder): the game goes on
+        Unavailable ///< the folder cannot be opened to lock it: the game goes on
     };
 
     /// Makes the folder when it is missing and takes the lock without waiting.
@@ -31,7 +33,8 @@ public:
     const std::string& problem() const { return m_problem; }
 
 private:
-    [[maybe_unused]] int m_fd = -1; ///< the lock file; none in the browser
+    [[maybe_unused]] int m_folderFd = -1; ///< the data folder, read only; none in the browser
+    [[maybe_unused]] int m_fileFd = -1;   ///< the lock file when one opens; none in the browser
     State m_state = State::Unavailable;
     std::string m_problem;
 };

@@ -31,7 +31,9 @@ void StopSignals::install() {
     sigemptyset(&sa.sa_mask);
     sigaddset(&sa.sa_mask, SIGTERM);
     sigaddset(&sa.sa_mask, SIGINT);
-    // Calls under way go on: the flag is looked at between frames, not inside them.
+    // Calls under way go on (a log line being written is never cut short): the flag is
+    // looked at between frames, and what may wait longer than a frame (reading a script from
+    // a pipe) waits in slices and looks at it between them.
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);

@@ -86,10 +86,13 @@ AtomicWrite writeFileAtomically(const std::filesystem::path& path, std::string_v
     if (AtomicWrite refused = refuseSpecial(path); !refused)
         return refused;
     const std::filesystem::path side = path.string() + ".part";
-    // The side file's name is ours: whatever else stands there (a pipe, a link) goes.
+    // The side file's name is ours: whatever else stands there (a pipe, a link, a folder
+    // with all it holds) goes, or it would fail every write of this file for good.
     struct stat st {};
-    if (::lstat(side.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        ::unlink(side.c_str());
+    if (::lstat(side.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::error_code ec;
+        std::filesystem::remove_all(side, ec);
+    }
     AtomicWrite result;
     const int fd = openRegular(side, O_TRUNC, result);
     if (fd < 0)

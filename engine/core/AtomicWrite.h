@@ -20,11 +20,12 @@ struct AtomicWrite {
 };
 
 /// Every small file the game writes goes through here. The bytes go to "<file>.part" beside
-/// it; every write, the sync (for Kept) and the close are checked, and only then is the side
-/// file renamed over `path`. On any failure the side file is removed and `path` is as it
-/// was: the old file whole, or no file. A `path` that is not a regular file (a device, a
-/// pipe, a folder) is refused and left alone. One process writes a given file at a time (one
-/// game per data folder): two writers of the same file would share the side file.
+/// it (whatever else stands at that name, a link, a pipe or a folder, is cleared first); every
+/// write, the sync (for Kept) and the close are checked, and only then is the side file renamed
+/// over `path`. On any failure the side file is removed and `path` is as it was: the old file
+/// whole, or no file. A `path` that is not a regular file (a device, a pipe, a folder) is refused
+/// and left alone. One process writes a given file at a time (one game per data folder): two
+/// writers of the same file would share the side file.
 AtomicWrite writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                 Durability durability = Durability::Cache);
 

@@ -1,6 +1,7 @@
 #include "engine/core/BoundedRead.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +103,37 @@ BoundedRead readBoundedStream(std::istream& in, size_t maxBytes) {
     }
     if (in.bad())
         return failure(BoundedRead::Status::Failed, "cannot be read");
+    r.status = BoundedRead::Status::Ok;
+    return r;
+}
+
+BoundedRead readBoundedInput(int fd, size_t maxBytes, const std::function<bool()>& stopped) {
+    // A frame's time: a stop request that came while nothing was written is seen this soon.
+    constexpr int kSliceMs = 10;
+    BoundedRead r;
+    char chunk[65536];
+    for (;;) {
+        if (stopped && stopped())
+            return failure(BoundedRead::Status::Stopped, "was cut short by a stop request");
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, kSliceMs);
+        if (ready < 0 && errno != EINTR)
+            return failure(BoundedRead::Status::Failed,
+                           std::string("cannot be read: ") + std::strerror(errno));
+        if (ready <= 0)
+            continue;
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n < 0)
+            return failure(BoundedRead::Status::Failed,
+                           std::string("cannot be read: ") + std::strerror(errno));
+        if (n == 0)
+            break;
+        r.bytes.append(chunk, size_t(n));
+        if (r.bytes.size() > maxBytes)
+            return tooLarge(maxBytes);
+    }
     r.status = BoundedRead::Status::Ok;
     return r;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -11,7 +12,7 @@ namespace engine {
 /// goes through here: a pipe would block the start, a device never end, and an oversized
 /// file would be taken into memory before anything looked at it.
 struct BoundedRead {
-    enum class Status { Ok, Missing, NotRegular, TooLarge, Failed };
+    enum class Status { Ok, Missing, NotRegular, TooLarge, Failed, Stopped };
     Status status = Status::Failed;
     std::string bytes;
     /// What is wrong, to follow the file's name in a log line ("is a named pipe, not a
@@ -29,7 +30,13 @@ std::string specialFileKind(unsigned mode);
 /// and never reads more than `maxBytes` + 1 bytes.
 BoundedRead readBoundedFile(const std::filesystem::path& path, size_t maxBytes);
 
-/// Reads a stream to its end, stopping past `maxBytes` (TooLarge); for standard input.
+/// Reads a stream to its end, stopping past `maxBytes` (TooLarge).
 BoundedRead readBoundedStream(std::istream& in, size_t maxBytes);
+
+/// Reads descriptor `fd` (standard input: a pipe, a terminal, a file) to its end, stopping
+/// past `maxBytes` (TooLarge). It waits for bytes in slices shorter than a frame and asks
+/// `stopped` between them, so a writer that holds the pipe open never keeps a stop request
+/// waiting: then it gives up (Stopped) with no bytes.
+BoundedRead readBoundedInput(int fd, size_t maxBytes, const std::function<bool()>& stopped);
 
 } // namespace engine

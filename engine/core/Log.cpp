@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/Utf8.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -30,35 +32,68 @@ void Log::write(LogLevel level, std::string_view text) {
         sink(m_lines.back());
 }
 
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+/// Characters that are text yet change how a terminal or viewer shows what follows: the
+/// C1 controls, the line and paragraph separators and the bidirectional controls, which can
+/// make a line read otherwise than its bytes (U+202E turns the rest of it around).
+bool hidesText(char32_t cp) {
+    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+           cp == 0x2028 || cp == 0x2029 || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x2069);
+}
+
+bool printable(utf8::Decoded c) {
+    return c.length > 0 && c.codePoint >= 0x20 && c.codePoint != 0x7F && !hidesText(c.codePoint);
+}
+
+/// A byte alone (not UTF-8, or an ASCII control) as "\\xNN" or its short form; a character
+/// as "\\uNNNN".
+void appendEscaped(std::string& out, utf8::Decoded c, unsigned char byte) {
+    if (c.length <= 1) {
+        switch (byte) {
+        case '\n':
+            out += "\\n";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        default:
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+            return;
+        }
+    }
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kHex[(c.codePoint >> shift) & 15];
+}
+
+} // namespace
+
 std::string Log::clean(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(std::min(text.size(), kMaxLineBytes) + 40);
     size_t i = 0;
-    for (; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        // Cut only before the first byte of a character, never inside one.
-        if ((c & 0xC0) != 0x80 && out.size() >= kMaxLineBytes)
+    while (i < text.size()) {
+        // Cut only between characters, never inside one.
+        if (out.size() >= kMaxLineBytes)
             break;
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (c == 0xC2 && next >= 0x80 && next <= 0x9F) { // a C1 control character in UTF-8
-            out += "\\u00";
-            out += kHex[next >> 4];
-            out += kHex[next & 15];
-            ++i;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += char(c);
-        }
+        const utf8::Decoded c = utf8::decode(text, i);
+        const auto byte = static_cast<unsigned char>(text[i]);
+        // A byte that is no part of well-formed UTF-8 is shown alone, as its value: a lone
+        // 0x9B is a control sequence to an 8-bit terminal.
+        if (!printable(c))
+            appendEscaped(out, c, byte);
+        else
+            out.append(text.substr(i, c.length));
+        i += c.length == 0 ? 1 : c.length;
     }
     if (i < text.size())
         out += " ... [" + std::to_string(text.size() - i) + " more bytes left out]";

@@ -16,9 +16,11 @@ struct LogLine {
 
 /// The engine's plain-text log. Lines go to stderr (unless muted) and to every sink.
 /// Text in a line often comes from outside (config keys, file contents, server replies), so
-/// every line is made safe here, in one place: control characters are escaped ("\n",
-/// "\x1b", "\u0085"), so a line is always one line, and a line longer than kMaxLineBytes
-/// is cut with a marker saying how many bytes were left out.
+/// every line is made safe here, in one place: what is not printable UTF-8 text is escaped
+/// (control characters "\n", "\x1b", "\u0085"; a byte of no well-formed character, such as
+/// a lone 0x9B, "\x9b"; line separators and bidirectional controls "\u202e"), so a line is
+/// always one line that reads as its bytes, and a line longer than kMaxLineBytes is cut with
+/// a marker saying how many bytes were left out.
 class Log final {
 public:
     using Sink = std::function<void(const LogLine&)>;

@@ -88,9 +88,23 @@ int Store::upsert(std::string_view key, const Cached& v) {
 }
 
 bool Store::write(std::string_view key, Cached value) {
+    // What an earlier write could not store goes with this one: a disk with room again must
+    // not take a later value (coins) without the earlier outcome it belongs to (the level).
+    if (!m_unsaved.empty()) {
+        Batch batch = unsavedBatch();
+        batch.m_writes.emplace_back(key, std::move(value));
+        return commit(batch);
+    }
     const bool ok = upsert(key, value) == SQLITE_DONE;
     remember(key, ok ? "" : sqlite3_errmsg(m_db), std::move(value));
     return ok;
+}
+
+Store::Batch Store::unsavedBatch() const {
+    Batch batch;
+    for (const std::string& key : m_unsaved)
+        batch.m_writes.emplace_back(key, m_cache.find(key)->second);
+    return batch;
 }
 
 bool Store::commit(const Batch& batch) {
@@ -165,6 +179,10 @@ void Store::checkpoint() {
     // A file opened read-only has no journal of ours to fold in.
     if (m_file.empty() || sqlite3_db_readonly(m_db, "main") == 1)
         return;
+    // Leaving the game is the last chance for what a full disk refused: room may have been
+    // made since. A key that fails again has had its line.
+    if (!m_unsaved.empty())
+        commit(unsavedBatch());
     int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK)
         m_log.warning(std::string("Settings store: checkpoint failed: ") + sqlite3_errmsg(m_db));

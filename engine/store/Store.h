@@ -28,7 +28,9 @@ class Log;
 /// A value has one type; reading it as another type yields the absent value (0, 0.0 or
 /// empty), as an absent key does. Failed writes are logged (one line per key until it is
 /// written again), never thrown, and the value is kept in memory for the run: the game
-/// reads back what it set, whether or not it reached the file.
+/// reads back what it set, whether or not it reached the file. Such a value is written
+/// again with the next write (in the same transaction, so a later value never lands
+/// without the earlier ones) and at every checkpoint, until it reaches the file.
 ///
 /// Reads are served from memory once a key has been read or written: the game polls a few
 /// keys every fixed step, and the store is the only writer of its file while it is open.
@@ -106,6 +108,8 @@ private:
     const Cached& lookup(std::string_view key) const;
     int upsert(std::string_view key, const Cached& value);
     bool write(std::string_view key, Cached value);
+    /// Every value whose last write failed, as one batch.
+    Batch unsavedBatch() const;
     /// Keeps the value; logs the first failure of a key (why non-empty) until it is written.
     void remember(std::string_view key, const std::string& why, Cached value);
 

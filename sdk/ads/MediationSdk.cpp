@@ -41,9 +41,11 @@ MediationSdk& MediationSdk::install(engine::World& world, Settings settings) {
 
 MediationSettings MediationSdk::settingsFrom(const engine::Config& config) {
     Settings s;
-    s.fillRate = config.getDouble("AdNetworkFillRate", s.fillRate);
-    s.latency = config.getDouble("AdNetworkLatency", s.latency);
-    s.countdown = config.getDouble("AdNetworkCountdown", s.countdown);
+    // A share of requests; and seconds, where a minute is already longer than any network
+    // or countdown a player would sit through.
+    s.fillRate = config.getDouble("AdNetworkFillRate", s.fillRate, 0, 1);
+    s.latency = config.getDouble("AdNetworkLatency", s.latency, 0, 60);
+    s.countdown = config.getDouble("AdNetworkCountdown", s.countdown, 0, 60);
     return s;
 }
 

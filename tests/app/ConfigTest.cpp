@@ -20,60 +20,87 @@ protected:
 
 } // namespace
 
-TEST_F(ConfigTest, GettersReadTheirKindAndFallBackOtherwise) {
-    auto c = Config::fromJson(R"({"s": "x", "i": 3, "d": 2.75, "b": true, "neg": -2,
-        "big": 1e12, "huge": 99999999999, "arr": ["a", 1, "b"]})",
+TEST_F(ConfigTest, GettersReadTheirKindWithinTheirRange) {
+    auto c = Config::fromJson(R"({"s": "x", "i": 3, "whole": 2000.0, "d": 2.75, "b": true,
+        "neg": -2, "arr": ["a", "b"], "none": []})",
                               log);
-    EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(c->getString("s"), "x");
-    EXPECT_EQ(c->getString("i"), "3");
-    EXPECT_EQ(c->getString("b"), "true");
-    EXPECT_EQ(c->getString("arr", "fb"), "fb");
     EXPECT_EQ(c->getString("absent", "fb"), "fb");
-    EXPECT_EQ(c->getInt("i"), 3);
-    EXPECT_EQ(c->getInt("d"), 2);
-    EXPECT_EQ(c->getInt("neg"), -2);
-    EXPECT_EQ(c->getInt("big"), INT_MAX);
-    EXPECT_EQ(c->getInt("huge"), INT_MAX);
-    EXPECT_EQ(c->getInt("s", 9), 9);
-    EXPECT_EQ(c->getInt("b", 9), 9);
-    EXPECT_DOUBLE_EQ(c->getDouble("d"), 2.75);
-    EXPECT_DOUBLE_EQ(c->getDouble("i"), 3);
-    EXPECT_DOUBLE_EQ(c->getDouble("s", -1), -1);
+    EXPECT_EQ(c->getInt("i", 0, 1, 5), 3);
+    EXPECT_EQ(c->getInt("whole", 0, 1, 5000), 2000);
+    EXPECT_EQ(c->getInt("neg", 0, -2, 0), -2);
+    EXPECT_EQ(c->getInt("absent", 7, 1, 5), 7);
+    EXPECT_DOUBLE_EQ(c->getDouble("d", 0, 0, 3), 2.75);
+    EXPECT_DOUBLE_EQ(c->getDouble("i", 0, 3, 3), 3);
     EXPECT_TRUE(c->getBool("b"));
-    EXPECT_TRUE(c->getBool("i", true));
-    EXPECT_FALSE(c->getBool("s"));
     EXPECT_EQ(c->getStrings("arr"), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(c->getStrings("s"), std::vector<std::string>{"x"});
-    EXPECT_TRUE(c->getStrings("i").empty());
+    EXPECT_TRUE(c->getStrings("none").empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
+// Each value its getter cannot use, as a config file may hold it: the default, and one line
+// naming the key, the value (a secret's hidden) and the default.
 TEST_F(ConfigTest, AValueItsGetterCannotUseGetsOneLineAndTheDefault) {
-    auto c = Config::fromJson(R"({"HttpTimeoutMs": "x", "HttpMaxBodyBytes": -5, "Sound": 1,
-        "Name": [1], "KeyPass": {"a": 1}, "Rate": false, "Apps": 3, "Ok": 2000})",
+    auto c = Config::fromJson(R"({"AppName": 5, "LevelsDir": true, "KeyPass": 7,
+        "ApplovinSdkKey": ["k"], "Name": [1], "HttpTimeoutMs": 1e308,
+        "HttpConnectTimeoutMs": 2147483648, "Retries": 1.5, "HttpMaxBodyBytes": -5,
+        "Big": 99999999999, "Low": -99999999999, "Ok": "x", "Sound": 1,
+        "InstalledApps": ["com.a", 1, null], "Apps": 3, "AdNetworkFillRate": 5,
+        "AdNetworkLatency": -1, "AdNetworkCountdown": 1e9, "Rate": false})",
                               log);
-    EXPECT_EQ(c->getInt("HttpTimeoutMs", 30000, 1), 30000);
-    EXPECT_EQ(c->getInt("HttpTimeoutMs", 30000, 1), 30000);
-    EXPECT_EQ(c->getInt("HttpMaxBodyBytes", 8388608, 1024), 8388608);
-    EXPECT_EQ(c->getInt("Ok", 5, 1024), 2000);
-    EXPECT_TRUE(c->getBool("Sound", true));
-    EXPECT_EQ(c->getString("Name", "Tarvelo"), "Tarvelo");
+    EXPECT_EQ(c->getString("AppName", "Tarvelo"), "Tarvelo");
+    EXPECT_EQ(c->getString("LevelsDir"), "");
     EXPECT_EQ(c->getString("KeyPass"), "");
-    EXPECT_DOUBLE_EQ(c->getDouble("Rate", 0.5), 0.5);
+    EXPECT_EQ(c->getString("ApplovinSdkKey"), "");
+    EXPECT_EQ(c->getString("Name", "Tarvelo"), "Tarvelo");
+    EXPECT_EQ(c->getInt("HttpTimeoutMs", 30000, 1, 3600000), 30000);
+    EXPECT_EQ(c->getInt("HttpTimeoutMs", 30000, 1, 3600000), 30000);
+    EXPECT_EQ(c->getInt("HttpConnectTimeoutMs", 10000, 1, INT_MAX), 10000);
+    EXPECT_EQ(c->getInt("Retries", 3, 0, 9), 3);
+    EXPECT_EQ(c->getInt("HttpMaxBodyBytes", 8388608, 1024, 67108864), 8388608);
+    EXPECT_EQ(c->getInt("Big", 1, INT_MIN, INT_MAX), 1);
+    EXPECT_EQ(c->getInt("Low", 1, INT_MIN, INT_MAX), 1);
+    EXPECT_EQ(c->getInt("Ok", 5, 1, 9), 5);
+    EXPECT_TRUE(c->getBool("Sound", true));
+    EXPECT_TRUE(c->getStrings("InstalledApps").empty());
     EXPECT_TRUE(c->getStrings("Apps").empty());
+    EXPECT_DOUBLE_EQ(c->getDouble("AdNetworkFillRate", 1, 0, 1), 1);
+    EXPECT_DOUBLE_EQ(c->getDouble("AdNetworkLatency", 1, 0, 60), 1);
+    EXPECT_DOUBLE_EQ(c->getDouble("AdNetworkCountdown", 5, 0, 60), 5);
+    EXPECT_DOUBLE_EQ(c->getDouble("Rate", 0.5, 0, 1), 0.5);
     std::vector<std::string> lines;
-    for (const auto& l : log.lines())
+    for (const auto& l : log.lines()) {
+        EXPECT_EQ(l.level, LogLevel::Warning) << l.text;
         lines.push_back(l.text);
+    }
     const std::vector<std::string> expected = {
-        "Config: \"HttpTimeoutMs\" is \"x\", not a number from 1 to 2147483647; using the "
-        "default 30000",
-        "Config: \"HttpMaxBodyBytes\" is -5, not a number from 1024 to 2147483647; using the "
-        "default 8388608",
-        "Config: \"Sound\" is 1, not true or false; using the default true",
-        "Config: \"Name\" is [1], not text; using the default \"Tarvelo\"",
+        "Config: \"AppName\" is 5, not text; using the default \"Tarvelo\"",
+        "Config: \"LevelsDir\" is true, not text; using the default \"\"",
         "Config: \"KeyPass\" is <secret>, not text; using the default value",
-        "Config: \"Rate\" is false, not a number; using the default 0.5",
+        "Config: \"ApplovinSdkKey\" is <secret>, not text; using the default value",
+        "Config: \"Name\" is [1], not text; using the default \"Tarvelo\"",
+        "Config: \"HttpTimeoutMs\" is 1e+308, not a whole number from 1 to 3600000; using the "
+        "default 30000",
+        "Config: \"HttpConnectTimeoutMs\" is 2147483648, not a whole number from 1 to "
+        "2147483647; using the default 10000",
+        "Config: \"Retries\" is 1.5, not a whole number from 0 to 9; using the default 3",
+        "Config: \"HttpMaxBodyBytes\" is -5, not a whole number from 1024 to 67108864; using "
+        "the default 8388608",
+        "Config: \"Big\" is 99999999999, not a whole number from -2147483648 to 2147483647; "
+        "using the default 1",
+        "Config: \"Low\" is -99999999999, not a whole number from -2147483648 to 2147483647; "
+        "using the default 1",
+        "Config: \"Ok\" is \"x\", not a whole number from 1 to 9; using the default 5",
+        "Config: \"Sound\" is 1, not true or false; using the default true",
+        "Config: \"InstalledApps\" is [\"com.a\",1,null], not text or a list of texts; using "
+        "the default []",
         "Config: \"Apps\" is 3, not text or a list of texts; using the default []",
+        "Config: \"AdNetworkFillRate\" is 5, not a number from 0 to 1; using the default 1",
+        "Config: \"AdNetworkLatency\" is -1, not a number from 0 to 60; using the default 1",
+        "Config: \"AdNetworkCountdown\" is 1000000000.0, not a number from 0 to 60; using the "
+        "default 5",
+        "Config: \"Rate\" is false, not a number from 0 to 1; using the default 0.5",
     };
     EXPECT_EQ(lines, expected) << "one line a key, however often it is read";
 }
@@ -86,7 +113,7 @@ TEST_F(ConfigTest, BadTextGivesDefaultsAndOneClearLine) {
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
         EXPECT_NE(log.lines()[0].text.find("built-in defaults"), std::string::npos);
-        EXPECT_EQ(c->getInt("a", 5), 5);
+        EXPECT_EQ(c->getInt("a", 5, 1, 9), 5);
     }
 }
 
@@ -104,7 +131,7 @@ TEST_F(ConfigTest, FilesMissingUnreadableAndGood) {
     std::ofstream(dir / "good.json") << R"({"AppName": "Tarvelo", "Bundle": 3})";
     auto good = Config::fromFile(dir / "good.json", log);
     EXPECT_EQ(good->getString("AppName"), "Tarvelo");
-    EXPECT_EQ(good->getInt("Bundle"), 3);
+    EXPECT_EQ(good->getInt("Bundle", 1, 1, 9), 3);
 }
 
 TEST_F(ConfigTest, SecretsAreMaskedAndAnEmptyWorldHasAnEmptyConfig) {

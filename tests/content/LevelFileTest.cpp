@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -308,6 +309,36 @@ TEST(LevelFile, FaultTextNamesFileLevelAndField) {
         << broken.errors[0].message;
 }
 
+// The parser keeps the last of two equal keys: the file would not mean what it reads as.
+TEST(LevelFile, AKeyGivenTwiceIsAFaultWhereverItStands) {
+    struct Case {
+        const char* member;
+        const char* twice;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"("format":1)", R"("format":1,"format":2)", "format"},
+        {R"("WoondenPieces":2)", R"("WoondenPieces":2,"WoondenPieces":1)",
+         "levelinfo.WoondenPieces"},
+        {R"("id":"h2")", R"("id":"h2","id":"h3")", "holes[1].id"},
+        {R"("cornerRadius":0.3)", R"("cornerRadius":0.3,"cornerRadius":0.3)",
+         "planks[0].outline.cornerRadius"},
+    };
+    const std::string good = goodLevel().dump();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        std::string text = good;
+        const size_t at = text.find(c.member);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(c.member).size(), c.twice);
+        auto parsed = content::parseLevel(text, "level_03.json", 3);
+        EXPECT_FALSE(parsed.level);
+        ASSERT_EQ(parsed.errors.size(), 1u);
+        EXPECT_EQ(parsed.errors[0].text(),
+                  std::string("level_03.json: level 3: ") + c.field + ": given twice");
+    }
+}
+
 // Arbitrary bytes and arbitrary damage to a good file are reported, never thrown.
 TEST(LevelFile, DamagedInputIsReportedNotThrown) {
     std::mt19937 rng(7);
@@ -374,6 +405,69 @@ TEST_F(LevelFolder, ALevelFileThatIsNoRegularFileIsAFault) {
               "level_02.json: level 2: cannot be read: it is a named pipe, not a regular file");
     EXPECT_EQ(set.errors[1].text(),
               "level_04.json: level 4: cannot be read: it is a folder, not a regular file");
+}
+
+// A file's name is its number, and the numbers are the places the stored level points at:
+// a second file of one number, a gap or a stray name would move every later level.
+TEST_F(LevelFolder, TheNumbersRunFromOneWithoutAGapOneFileEach) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> files;
+        std::vector<std::string> faults; // none: it loads
+    };
+    const Case cases[] = {
+        {"leading zeros or none", {"level_1.json", "level_002.json", "level_03.json"}, {}},
+        {"two files of one number",
+         {"level_01.json", "level_1.json", "level_02.json"},
+         {"level_1.json: level 1: another file has this number: level_01.json"}},
+        {"a first file past 1",
+         {"level_02.json", "level_03.json"},
+         {"level_02.json: level 1: missing before it: level numbers run from 1 without a gap"}},
+        {"gaps",
+         {"level_01.json", "level_03.json", "level_07.json"},
+         {"level_03.json: level 2: missing before it: level numbers run from 1 without a gap",
+          "level_07.json: levels 4 to 6: missing before it: level numbers run from 1 without a "
+          "gap"}},
+        {"number 0",
+         {"level_0.json", "level_1.json"},
+         {"level_0.json: level 0: level numbers "
+          "start at 1"}},
+        {"names without a number",
+         {"level_01.json", "level_x.json", "level_.json", "level_1b.json"},
+         {"level_x.json: no level: a level file is named level_<number>.json",
+          "level_.json: no level: a level file is named level_<number>.json",
+          "level_1b.json: no level: a level file is named level_<number>.json"}},
+        {"a number past the last",
+         {"level_01.json", "level_99999999999999999999.json"},
+         {"level_99999999999999999999.json: no level: the number is past the last one allowed, "
+          "99999"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enginetest::TempDir folder;
+        for (size_t i = 0; i < c.files.size(); ++i) {
+            Json level = goodLevel();
+            level["levelinfo"]["RewardTime"] = 10 + int(i);
+            std::ofstream(folder / c.files[i]) << level.dump();
+        }
+        auto set = content::loadLevelDirectory(folder.path());
+        std::vector<std::string> faults;
+        for (const auto& e : set.errors)
+            faults.push_back(e.text());
+        std::sort(faults.begin(), faults.end());
+        std::vector<std::string> expected = c.faults;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(faults, expected);
+        if (c.faults.empty()) {
+            ASSERT_EQ(set.levels.size(), c.files.size());
+            for (size_t i = 0; i < c.files.size(); ++i) {
+                EXPECT_EQ(set.levels[i].file, c.files[i]);
+                EXPECT_EQ(set.levels[i].number, int(i) + 1);
+            }
+        } else {
+            EXPECT_TRUE(set.levels.empty());
+        }
+    }
 }
 
 TEST_F(LevelFolder, AFolderWithoutLevelsIsAFault) {

@@ -1,4 +1,5 @@
 #include "support/FileSizeLimit.h"
+#include "support/Immutable.h"
 #include "support/TempDir.h"
 
 #include "engine/core/AtomicWrite.h"
@@ -9,6 +10,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 
 using namespace engine;
@@ -30,6 +32,11 @@ TEST(AtomicWrite, ReplacesWholeAndLeavesNoSideFile) {
     ASSERT_EQ(::mkfifo((dir / "list.json.part").c_str(), 0600), 0);
     ASSERT_TRUE(writeFileAtomically(file, "first", Durability::Kept));
     EXPECT_EQ(readFile(file), "first");
+    // A folder there, even one with files in it, would refuse every write after it.
+    fs::create_directories(dir / "list.json.part" / "inner");
+    std::ofstream(dir / "list.json.part" / "inner" / "left") << "x";
+    ASSERT_TRUE(writeFileAtomically(file, "second", Durability::Kept));
+    EXPECT_EQ(readFile(file), "second");
     ASSERT_TRUE(writeFileAtomically(file, std::string(100000, 'x')));
     EXPECT_EQ(readFile(file), std::string(100000, 'x'));
     ASSERT_TRUE(writeFileAtomically(file, ""));
@@ -41,14 +48,18 @@ TEST(AtomicWrite, ReplacesWholeAndLeavesNoSideFile) {
 TEST(AtomicWrite, AFailureLeavesTheEarlierFile) {
     struct Case {
         const char* what;
-        std::function<void(const enginetest::TempDir&)> prepare;
+        std::function<bool(const enginetest::TempDir&)> prepare; // false: not possible here
         const char* problem;
         rlim_t sizeLimit = 0; // 0: none
     };
     const Case cases[] = {
         {"the disk fills part way", nullptr, "cannot be written: File too large", 4096},
-        {"a folder where the side file goes",
-         [](const enginetest::TempDir& dir) { fs::create_directory(dir / "list.json.part"); },
+        {"a folder where the side file goes that cannot be cleared",
+         [](const enginetest::TempDir& dir) {
+             fs::create_directory(dir / "list.json.part");
+             std::ofstream(dir / "list.json.part" / "kept") << "x";
+             return enginetest::setImmutable(dir / "list.json.part" / "kept", true);
+         },
          "cannot be written: Is a directory"},
     };
     const std::string earlier = "the earlier list";
@@ -57,8 +68,10 @@ TEST(AtomicWrite, AFailureLeavesTheEarlierFile) {
         enginetest::TempDir dir;
         const fs::path file = dir / "list.json";
         std::ofstream(file) << earlier;
-        if (c.prepare)
-            c.prepare(dir);
+        if (c.prepare && !c.prepare(dir)) {
+            std::cout << "not run here (needs root): " << c.what << "\n";
+            continue;
+        }
         AtomicWrite written;
         {
             std::unique_ptr<enginetest::FileSizeLimit> limit;
@@ -71,6 +84,7 @@ TEST(AtomicWrite, AFailureLeavesTheEarlierFile) {
         EXPECT_EQ(readFile(file), earlier);
         if (!c.prepare)
             EXPECT_FALSE(fs::exists(dir / "list.json.part"));
+        enginetest::setImmutable(dir / "list.json.part" / "kept", false);
     }
 }
 

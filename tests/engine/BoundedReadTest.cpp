@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -56,6 +57,30 @@ TEST(BoundedRead, AStreamIsCutPastTheCap) {
     BoundedRead over = readBoundedStream(large, 100000);
     EXPECT_EQ(over.status, Status::TooLarge);
     EXPECT_EQ(over.bytes, "");
+}
+
+// A writer that holds the pipe open without writing does not keep a stop request waiting.
+TEST(BoundedRead, InputEndsAtItsEndOrAtAStopRequest) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "wait 1\n", 7), 7);
+    int asked = 0;
+    BoundedRead stopped = readBoundedInput(fds[0], 100, [&] { return ++asked > 3; });
+    EXPECT_EQ(stopped.status, Status::Stopped);
+    EXPECT_EQ(stopped.bytes, "");
+    EXPECT_EQ(asked, 4) << "asked between waits";
+    ASSERT_EQ(::write(fds[1], "quit\n", 5), 5);
+    ::close(fds[1]);
+    BoundedRead whole = readBoundedInput(fds[0], 100, [] { return false; });
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(whole.bytes, "quit\n") << "what the stopped read took is gone with it";
+    ::close(fds[0]);
+
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "0123456789", 10), 10);
+    ::close(fds[1]);
+    EXPECT_EQ(readBoundedInput(fds[0], 9, nullptr).status, Status::TooLarge);
+    ::close(fds[0]);
 }
 
 } // namespace

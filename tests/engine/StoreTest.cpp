@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -333,7 +335,38 @@ TEST_F(StoreTest, FailedWriteIsLoggedAndTheGameGoesOn) {
     EXPECT_EQ(s->getInt("after"), 3);
     EXPECT_EQ(s->getInt("before"), 2);
     s.reset();
-    EXPECT_EQ(open()->getInt("before"), 1);
+    EXPECT_EQ(open()->getInt("before"), 2) << "the failed write went with the next one";
+}
+
+// A win refused by the disk (here: another process holding the file) is not lost once the
+// disk takes writes again: it goes with the next write, whole, or at the next checkpoint.
+TEST_F(StoreTest, WhatTheDiskRefusedIsWrittenOnceItCanBe) {
+    struct Case {
+        const char* what;
+        std::function<void(Store&)> then; // after the file is free again
+    };
+    const Case cases[] = {
+        {"with the next write", [](Store& s) { EXPECT_TRUE(s.setInt("DemoTaps", 1)); }},
+        {"at the checkpoint of leaving the game", [](Store& s) { s.focusChanged(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file());
+        auto s = Store::open(file(), log, 10);
+        s->commit(Store::Batch().setInt("LevelNumber", 4).setInt("coin", 100));
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_FALSE(s->commit(Store::Batch().setInt("LevelNumber", 5).setInt("coin", 400)));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+
+        c.then(*s);
+        // Read by another connection while this one is open: on disk, not in this run alone.
+        auto again = open();
+        EXPECT_EQ(again->getInt("LevelNumber"), 5);
+        EXPECT_EQ(again->getInt("coin"), 400);
+    }
 }
 
 TEST_F(StoreTest, InUseFileIsNotMistakenForCorrupt) {

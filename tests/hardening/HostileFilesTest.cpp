@@ -94,9 +94,9 @@ TEST(HostileFiles, EachGetsOneLineAndItsFallback) {
          "--config config.json", 0, "AppName\\n[error] injected line=1", "\n[error] injected"},
         {"config values of the wrong kind",
          config(R"({"HttpTimeoutMs": "x", "HttpMaxBodyBytes": -5})"), "--config config.json", 0,
-         "[warning] Config: \"HttpTimeoutMs\" is \"x\", not a number from 1 to 2147483647; "
-         "using the default 30000\n[warning] Config: \"HttpMaxBodyBytes\" is -5, not a number "
-         "from 1024 to 2147483647; using the default 8388608"},
+         "[warning] Config: \"HttpTimeoutMs\" is \"x\", not a whole number from 1 to 3600000; "
+         "using the default 30000\n[warning] Config: \"HttpMaxBodyBytes\" is -5, not a whole "
+         "number from 1024 to 67108864; using the default 8388608"},
         {"200,000 config keys", config(manyKeys), "--config config.json", 0,
          "[info] Config: k0=1, k1=1, k10=1, k100=1, "
          "k1000=1"},
@@ -115,8 +115,19 @@ TEST(HostileFiles, EachGetsOneLineAndItsFallback) {
              ASSERT_EQ(::mkfifo((dir / "levels/level_02.json").c_str(), 0600), 0);
          },
          "--config config.json", 1,
-         "tarvelo: level_02.json: level 2: cannot be read: it is a named pipe, not a regular "
-         "file\ntarvelo: the level files have faults; not starting"},
+         "[error] Level file fault: level_02.json: level 2: cannot be read: it is a named pipe, "
+         "not a regular file\ntarvelo: not starting: the level files have 1 fault\n",
+         "tarvelo: level_"},
+        {"two level files of one number",
+         [&](const enginetest::TempDir& dir) {
+             levels(readFile(TARVELO_SOURCE_DIR "/content/levels/level_01.json"))(dir);
+             std::ofstream(dir / "levels/level_1.json")
+                 << readFile(TARVELO_SOURCE_DIR "/content/levels/level_02.json");
+         },
+         "--config config.json", 1,
+         "[error] Level file fault: level_1.json: level 1: another file has this number: "
+         "level_01.json\ntarvelo: not starting: the level files have 1 fault\n",
+         "tarvelo: level_"},
         {"plank of 1e39", levels(huge), "--config config.json", 1,
          "level_01.json: level 1: planks[0].outline.size: must be [x, y]: a number is beyond the "
          "range of a float"},

@@ -2,6 +2,7 @@
 // win panel's animation and the reward buttons.
 
 #include "support/ScreenWorld.h"
+#include "tests/engine/support/FileSizeLimit.h"
 
 #include <limits>
 #include <utility>
@@ -78,6 +79,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, WinTimeline,
                                            Timeline{"PastTheTwentyFifthLevel", 24, 0, false, 4},
                                            Timeline{"BothToolsUnlockedByVideos", 3, 2, false, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A full disk at the win: the win panel says so in the game's words, and the next start
+// brings back what the panel said: the win if room was made before leaving, else the level
+// before, with the coins as they were.
+TEST_F(WinSequence, AWinTheDiskRefusesIsToldOnThePanel) {
+    struct Case {
+        const char* what;
+        bool fullAtTheWin;
+        bool fullOnLeaving;
+        int levelNext; // stored "LevelNumber" at the next start
+    };
+    for (const Case& c :
+         {Case{"room for it", false, false, 1}, Case{"full to the end", true, true, 0},
+          Case{"room made before leaving", true, false, 1}}) {
+        SCOPED_TRACE(c.what);
+        restart();
+        store().setInt("coin", 200);
+        store().setInt("LevelNumber", 0);
+        startLevel(0);
+        auto full = std::make_unique<enginetest::FileSizeLimit>(0); // no write reaches a file
+        if (!c.fullAtTheWin)
+            full.reset();
+        const double at = win();
+        runUntil(at, 8.5);
+        ASSERT_TRUE(ui().WinPanel->activeSelf());
+        EXPECT_EQ(shown("WinNotSaved"), c.fullAtTheWin);
+        if (c.fullAtTheWin)
+            EXPECT_EQ(object("WinNotSaved").get<engine::Text>()->text,
+                      "Not saved: is your device full?\n"
+                      "Make room before you leave to keep this win.");
+        const int coinsWon = store().getInt("coin") - 200;
+        EXPECT_GT(coinsWon, 0);
+        if (!c.fullOnLeaving)
+            full.reset();
+        world.reset(); // leaving the game
+        full.reset();
+        restart();
+        EXPECT_EQ(store().getInt("LevelNumber"), c.levelNext);
+        EXPECT_EQ(store().getInt("coin"), 200 + (c.levelNext == 1 ? coinsWon : 0))
+            << "the coins go with the level they were won at";
+    }
+}
 
 // A damaged stored level: below zero the first level was played, so the next is the
 // second; the largest integer stays where it is, past the last level.

@@ -89,10 +89,11 @@ bool GameProcess::readUntil(const std::string& marker) {
     return true;
 }
 
-int GameProcess::wait() {
+int GameProcess::wait(bool endScript) {
     if (m_pid <= 0)
         return -1;
-    sendScript("");
+    if (endScript)
+        sendScript("");
     // Read as it runs: a full pipe would hold the game up.
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (readSome(deadline)) {
@@ -104,6 +105,7 @@ int GameProcess::wait() {
     m_pid = -1;
     close(m_errFd);
     m_errFd = -1;
+    sendScript("");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -29,9 +29,10 @@ public:
     bool readUntil(const std::string& marker);
     /// Everything read from standard error so far.
     const std::string& err() const { return m_err; }
-    /// Ends the script, reads standard error to its end and waits for the exit: the exit
-    /// status, or -1 when it died of a signal or ran on past a minute (then it is killed).
-    int wait();
+    /// Ends the script (unless `endScript` is false: a writer that holds the pipe open), reads
+    /// standard error to its end and waits for the exit: the exit status, or -1 when it died
+    /// of a signal or ran on past a minute (then it is killed).
+    int wait(bool endScript = true);
 
 private:
     /// Reads what standard error has; false at its end or past the deadline.
