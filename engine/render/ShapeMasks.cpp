@@ -60,6 +60,42 @@ BakedShape bakeShape(const Shape& shape, const Sprite* texture, float outlineWid
     return out;
 }
 
+std::shared_ptr<Sprite> flattenShape(const BakedShape& baked, Color fill, Color outline) {
+    const Sprite& f = *baked.fill;
+    auto out = Sprite::make(f.width, f.height);
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            const uint8_t* fp = f.pixel(x, y);
+            const float fa = float(fp[3]) / 255.f * fill.a;
+            const float oa =
+                baked.outline ? float(baked.outline->pixel(x, y)[3]) / 255.f * outline.a : 0.f;
+            // The outline over the fill, as a blend of the two in turn would leave them.
+            const float a = fa + oa - fa * oa;
+            uint8_t* o = out->pixel(x, y);
+            const float tint[3] = {fill.r, fill.g, fill.b},
+                        line[3] = {outline.r, outline.g, outline.b};
+            for (int k = 0; k < 3; ++k) {
+                const float c =
+                    a > 0 ? (line[k] * oa + float(fp[k]) / 255.f * tint[k] * fa * (1 - oa)) / a
+                          : 0.f;
+                o[k] = uint8_t(std::clamp(c, 0.f, 1.f) * 255.f + 0.5f);
+            }
+            o[3] = uint8_t(std::clamp(a, 0.f, 1.f) * 255.f + 0.5f);
+        }
+    return out;
+}
+
+std::shared_ptr<const Sprite> ShapeMasks::flattened(const std::shared_ptr<const BakedShape>& baked,
+                                                    Color fill, Color outline) {
+    for (Flat& f : m_flat)
+        if (f.baked.lock() == baked && f.fill == fill && f.outline == outline) {
+            f.lastUsed = m_frame;
+            return f.picture;
+        }
+    m_flat.push_back({baked, fill, outline, flattenShape(*baked, fill, outline), m_frame});
+    return m_flat.back().picture;
+}
+
 std::shared_ptr<const BakedShape> ShapeMasks::get(const Shape& shape,
                                                   const std::shared_ptr<const Sprite>& texture,
                                                   float outlineWidth, int texels) {
@@ -91,6 +127,11 @@ std::shared_ptr<const BakedShape> ShapeMasks::get(const Shape& shape,
 void ShapeMasks::endFrame(int keepFrames) {
     ++m_frame;
     std::erase_if(m_entries, [&](auto& kv) { return m_frame - kv.second.lastUsed > keepFrames; });
+    // A colour that changes every frame (a tween) leaves one picture a frame behind: those
+    // go within a few frames, the steady ones with their bake.
+    std::erase_if(m_flat, [&](const Flat& f) {
+        return f.baked.expired() || m_frame - f.lastUsed > std::min(keepFrames, 2);
+    });
 }
 
 } // namespace engine

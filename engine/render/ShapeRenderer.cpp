@@ -142,6 +142,18 @@ void ShapeRenderer::drawBoard(BoardDrawContext& ctx) {
             int k = j * (n + 1) + i;
             idx.insert(idx.end(), {k, k + 1, k + n + 2, k, k + n + 2, k + n + 1});
         }
+    if (fillColor.a > 0 && outline && baked.outline) {
+        // One picture of both in their colours: each pixel blended once, not twice.
+        const DrawVertex white = makeVertex({}, Color{});
+        for (auto& v : verts) {
+            v.r = white.r;
+            v.g = white.g;
+            v.b = white.b;
+            v.a = white.a;
+        }
+        ctx.list.addTriangles(ctx.masks.flattened(m_baked, fillColor, outlineColor), verts, idx);
+        return;
+    }
     if (fillColor.a > 0)
         ctx.list.addTriangles(baked.fill, verts, idx);
     if (outline && baked.outline) {
