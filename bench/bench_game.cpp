@@ -211,7 +211,6 @@ void BM_HeaviestLevelFrameWhilePlanksFall(benchmark::State& state) {
     const int level = heaviestLevel();
     Game game(state.range(0) ? engine::RenderMode::Offscreen : engine::RenderMode::Recording);
     game.toMenu();
-    if (getenv("NOCACHE")) game.render->setFrameCache(false);
     engine::Store::of(*game.world).setInt("LevelNumber", level);
     constexpr int kFallFrames = 90;
     int frames = kFallFrames;

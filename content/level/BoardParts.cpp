@@ -143,6 +143,8 @@ engine::GameObject& buildScrew(engine::World& world, const LevelDesc& level, Bol
     cylinder.radius = board::kShaftRadius;
     cylinder.height = board::kShaftLength;
     cylinder.center = {0, 0, -board::kShaftLength / 2};
+    // Smooth steel: a plank leaning on a shaft slides off it rather than stays propped.
+    cylinder.friction = 0.2f;
     screw.add<ScrewShaft>().shaft = cylinder;
 
     engine::GameObject& cap = world.createObject("Head", &shaft);

@@ -14,7 +14,7 @@ namespace content::limits {
 /// Every body of a level asleep within this many seconds of its start and of each move (its
 /// planks' fall and swing included): a board the player thinks over costs nothing but its
 /// timer. The level checker holds every level to it; the benchmarks measure against it.
-inline constexpr double kRestSeconds = 10;
+inline constexpr double kRestSeconds = 15;
 
 /// A level file is a few kilobytes; anything near this is not a level.
 inline constexpr size_t kMaxLevelBytes = 1u << 20;

@@ -31,6 +31,9 @@ public:
     bool isTrigger = false;
     /// Offset of the shape in the object's frame, read when the shape is built.
     Vec3 center{};
+    /// Sliding friction, multiplied by the other side's (Bullet's default 0.5); read when the
+    /// collider joins the physics scene. A body of several colliders takes its first one's.
+    float friction = 0.5f;
 
     /// Rebuilds the shape after a size or centre change made while the collider is live.
     void shapeChanged();

@@ -127,6 +127,8 @@ void PhysicsWorld::Impl::rebuildBody(Rigidbody& rb) {
     }
     s.offset = btTransform(btQuaternion::getIdentity(), com);
     body.setCollisionShape(shape);
+    if (!s.colliders.empty())
+        body.setFriction(s.colliders.front()->friction);
     applyProperties(rb, true);
     body.setWorldTransform(objectPose(rb.gameObject()) * s.offset);
     body.setInterpolationWorldTransform(body.getWorldTransform());

@@ -81,6 +81,7 @@ void PhysicsWorld::Impl::addStaticObject(Collider::Body& b) {
     o.setCollisionShape(b.shape.get());
     o.setUserPointer(&b);
     o.setUserIndex(kColliderObject);
+    o.setFriction(c.friction);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.isTrigger)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;

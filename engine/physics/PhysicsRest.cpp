@@ -18,11 +18,19 @@ Rigidbody* dampedBody(const btCollisionObject* o) {
     return rb->contactDrag > 0 ? rb : nullptr;
 }
 
-// The push of the manifold's points this step, along their normals.
-btScalar pushOf(const btPersistentManifold& m) {
+// The push this step of the manifold's points above the body's centre of mass: what the
+// body hangs from (a pivot) rather than lies on, since damping a plank that topples off
+// another would only make it creep down slowly.
+btScalar hangingPush(const btPersistentManifold& m, const btCollisionObject* o) {
+    const bool first = m.getBody0() == o;
+    const btScalar centre = static_cast<const btRigidBody*>(o)->getCenterOfMassPosition().y();
     btScalar sum = 0;
-    for (int k = 0; k < m.getNumContacts(); ++k)
-        sum += std::max(m.getContactPoint(k).getAppliedImpulse(), btScalar(0));
+    for (int k = 0; k < m.getNumContacts(); ++k) {
+        const btManifoldPoint& pt = m.getContactPoint(k);
+        const btVector3 at = first ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB();
+        if (at.y() > centre)
+            sum += std::max(pt.getAppliedImpulse(), btScalar(0));
+    }
     return sum;
 }
 
@@ -72,18 +80,18 @@ void PhysicsWorld::Impl::settleStill(float dt) {
 }
 
 void PhysicsWorld::Impl::dampTouching(float dt) {
-    // The drag grows with the share of its weight a body's contacts carry, as the friction
-    // of a support does: a plank hanging from a screw or lying on another settles, one that
-    // only brushes a screw as it slides off keeps its pace.
+    // The drag grows with the share of its weight a body hangs from, as the friction of a
+    // pivot does: a plank swinging from a screw comes to rest, one that only brushes a
+    // screw as it slides off keeps its pace.
     std::vector<std::pair<Rigidbody*, btScalar>> pushed;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
-        const btScalar push = pushOf(m);
-        if (push <= 0)
+        if (m.getNumContacts() == 0)
             continue;
         for (const btCollisionObject* o : {m.getBody0(), m.getBody1()}) {
             Rigidbody* rb = dampedBody(o);
-            if (!rb)
+            const btScalar push = rb ? hangingPush(m, o) : 0;
+            if (push <= 0)
                 continue;
             auto it =
                 std::find_if(pushed.begin(), pushed.end(), [&](auto& p) { return p.first == rb; });

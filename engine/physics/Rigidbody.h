@@ -23,10 +23,10 @@ public:
     Vec3 angularFactor{1, 1, 1};
     float drag = 0.f;          ///< linear damping, 0..1
     float angularDrag = 0.05f; ///< angular damping, 0..1
-    /// Damping of both speeds, 0..1, while other colliders hold the body up, in proportion
-    /// to the share of its weight they carry: the friction of a pivot or a support, so that
-    /// a swing dies out and a body lying on another settles, while a free fall, or a slide
-    /// off a screw it only brushes, keeps its pace.
+    /// Damping of both speeds, 0..1, while the body hangs from other colliders (touching
+    /// them above its centre of mass), in proportion to the share of its weight they carry:
+    /// the friction of a pivot, so that a swing dies out, while a free fall, a topple off
+    /// another body or a slide off a screw it only brushes keeps its pace.
     float contactDrag = 0.f;
     /// Bullet's defaults (0.8, 1) freeze a slow pendulum at the top of its swing.
     float sleepSpeed = 0.02f;
