@@ -612,7 +612,9 @@ fs::path levelChecker() {
 // checker wrote no scripts.
 std::string playThroughScript(int levels) {
     const fs::path scripts = scratch("replays");
-    runProcess({levelChecker().string(), "--jobs", "4", "--scripts", scripts.string(),
+    // Only the levels it plays, at the reference timing whose scripts it keeps.
+    runProcess({levelChecker().string(), "--jobs", "4", "--timings", "reference", "--only",
+                "1-" + std::to_string(levels), "--scripts", scripts.string(),
                 (fs::path(TARVELO_SOURCE_DIR) / "content" / "levels").string()});
     std::string s;
     for (int level = 1; level <= levels; ++level) {

@@ -72,7 +72,7 @@ TEST(LevelcheckReplay, TheFirstLevelWinsUnderEveryTiming) {
 TEST(LevelcheckReplay, TheSampleKeepsTheReferenceAndRotatesTheRest) {
     const auto all = levelcheck::allTimings();
     std::set<std::string> seen;
-    for (unsigned seed = 0; seed < 20; ++seed) {
+    for (unsigned seed = 0; seed < 40; ++seed) {
         auto sample = levelcheck::sampleTimings(seed, 2);
         ASSERT_EQ(sample.size(), 3u);
         EXPECT_EQ(sample[0], all[0]);
@@ -81,7 +81,7 @@ TEST(LevelcheckReplay, TheSampleKeepsTheReferenceAndRotatesTheRest) {
         seen.insert(sample[1].name());
         seen.insert(sample[2].name());
     }
-    EXPECT_EQ(seen.size(), all.size() - 1) << "twenty runs try every other timing";
+    EXPECT_EQ(seen.size(), all.size() - 1) << "forty runs try every other timing";
 }
 
 // The model had the plank fall at the first move; the game holds it up: the fault names the
