@@ -42,6 +42,7 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -388,7 +389,10 @@ void BM_WindowCpuShare(benchmark::State& state) {
     const bool level = state.range(0) == 1;
     const int index = level ? heaviestLevel() : 0;
     Game game(engine::RenderMode::Window, true);
-    if (game.render->mode() != engine::RenderMode::Window) {
+    // SDL's offscreen driver makes windows too, but no display shows them: not the figure.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (game.render->mode() != engine::RenderMode::Window || !driver ||
+        std::string_view(driver) == "offscreen") {
         state.SkipWithError("no display for a window");
         return;
     }

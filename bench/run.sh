@@ -16,7 +16,7 @@ fi
 mapfile -t names < <(cd bench && ls bench_*.cpp | sed 's/\.cpp$//')
 cmake --build "$build" --target "${names[@]}" -j "$(nproc)" >/dev/null 2>&1 || cmake --build "$build" --target "${names[@]}"
 
-machine="$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), \
+machine="$(getconf _NPROCESSORS_ONLN) cores ($(nproc) of them for this run), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), \
 $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo), load average \
 $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 echo "machine: $machine"
