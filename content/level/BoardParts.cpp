@@ -23,6 +23,7 @@ namespace {
 
 // Local rotation of a seated screw (the level controller's angleIn).
 constexpr engine::Vec3 kSeatedAngles{-90, 0, 0};
+constexpr float kPlankFriction = 0.1f;
 constexpr engine::Color kHoleColour{0.16f, 0.12f, 0.1f, 1};
 constexpr engine::Color kLockedHoleColour{0.45f, 0.12f, 0.1f, 1};
 constexpr engine::Color kSteel{0.78f, 0.8f, 0.84f, 1};
@@ -82,6 +83,7 @@ engine::GameObject& buildPlank(engine::World& world, const LevelDesc& level, con
         openings.push_back({local, p.openingRadius});
         holes.push_back({local, p.openingRadius});
     }
+    engine::Collider* collider = nullptr;
     if (p.concave) {
         auto& shape = plank.add<engine::ConcaveCollider>();
         shape.size = p.size;
@@ -89,9 +91,15 @@ engine::GameObject& buildPlank(engine::World& world, const LevelDesc& level, con
         shape.polygon = p.polygon;
         shape.openings = holes;
         shape.thickness = board::kPlankThickness;
+        collider = &shape;
     } else {
-        plank.add<engine::BoxCollider>().size = {p.size.x, p.size.y, board::kPlankThickness};
+        auto& box = plank.add<engine::BoxCollider>();
+        box.size = {p.size.x, p.size.y, board::kPlankThickness};
+        collider = &box;
     }
+    // Varnished wood: a plank that lands on another or on a shaft slides off unless it is
+    // caught between them, as it falls in the level model; friction alone props none up.
+    collider->friction = kPlankFriction;
     auto& body = plank.add<engine::Rigidbody>();
     body.linearFactor = {1, 1, 0};
     body.angularFactor = {0, 0, 1};
