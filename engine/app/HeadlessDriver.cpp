@@ -72,6 +72,8 @@ HeadlessDriver::HeadlessDriver(World& world, int fps, std::ostream& out, std::os
 }
 
 void HeadlessDriver::stepFrame() {
+    if (beforeFrame)
+        beforeFrame();
     m_clock.advance(1.0 / m_fps);
     m_world.frame();
 }

@@ -51,6 +51,9 @@ public:
     /// Asked before every command and every frame of a wait: true ends the run there as
     /// `quit` does (the app asks its stop signals).
     std::function<bool()> stopRequested;
+    /// Runs before every frame (a tool that must not depend on the machine's speed lets the
+    /// web requests in flight finish there).
+    std::function<void()> beforeFrame;
 
 private:
     /// Runs one command; returns a status other than kOk to stop the run.

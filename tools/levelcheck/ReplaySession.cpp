@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/store/Store.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
@@ -37,9 +39,28 @@ std::filesystem::path freshDataDir() {
     return dir;
 }
 
+namespace {
+
+// The service double answers on its own thread as fast as the machine lets it; a replay
+// waits for every answer before the next frame, so what the game sees of the web (an ad
+// filled, the catalogue in) lands on the same frame however loaded the machine is, and a
+// replay plays the same every time.
+void letRequestsFinish(engine::World& world) {
+    auto* http = world.subsystem<engine::HttpClient>();
+    if (!http)
+        return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (http->inFlight() > 0 && std::chrono::steady_clock::now() < until)
+        http->waitForActivity(5);
+}
+
+} // namespace
+
 Session::Session(engine::World& world, int fps, std::ostream& out, std::ostream& err,
                  std::ostream* trace)
-    : m_world(world), m_driver(world, fps, out, err), m_trace(trace) {}
+    : m_world(world), m_driver(world, fps, out, err), m_trace(trace) {
+    m_driver.beforeFrame = [&world] { letRequestsFinish(world); };
+}
 
 void Session::start() {
     m_driver.run("");
