@@ -61,6 +61,9 @@ void World::switchScene() {
             destroyNow(left);
     }
     m_active = std::make_unique<Scene>(name);
+    // A scene's fixed steps count from its load: its physics keeps the same time with its
+    // frames whatever ran before it.
+    m_fixedAccumulator = 0;
     noteChange();
     compactRegistry();
     for (auto& s : m_subsystems)

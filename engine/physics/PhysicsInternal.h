@@ -176,6 +176,8 @@ struct PhysicsWorld::Impl {
     void dampTouching(float dt);
     /// Lets bodies that have not moved visibly for a while sleep, jitter and all.
     void settleStill(float dt);
+    /// Starts the body's stillness anew, with its own sleeping thresholds back.
+    static void forgetStill(Rigidbody& rb);
 
     // Reports (PhysicsContacts.cpp, PhysicsTriggers.cpp).
     void forgetPairs(const btCollisionObject* object);

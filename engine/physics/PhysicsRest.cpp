@@ -50,6 +50,14 @@ bool movedFrom(const btTransform& now, const btTransform& then) {
 
 } // namespace
 
+void PhysicsWorld::Impl::forgetStill(Rigidbody& rb) {
+    Rigidbody::State& s = *rb.state();
+    if (s.body && s.stillLetSleep)
+        s.body->setSleepingThresholds(rb.sleepSpeed, rb.sleepSpeed);
+    s.stillLetSleep = false;
+    s.stillFor = -1;
+}
+
 void PhysicsWorld::Impl::settleStill(float dt) {
     for (Rigidbody* rb : bodies) {
         Rigidbody::State& s = *rb->state();

@@ -14,8 +14,11 @@ namespace {
 struct WakeCallback final : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kRigidBodyObject)
+        if (o->getUserIndex() == kRigidBodyObject) {
             o->activate(true);
+            // Woken from outside: it owes its stillness nothing now.
+            PhysicsWorld::Impl::forgetStill(*static_cast<Rigidbody*>(o->getUserPointer()));
+        }
         return true;
     }
 };

@@ -40,6 +40,7 @@ void Rigidbody::setVelocity(Vec3 v) {
     }
     m_state->body->setLinearVelocity(toBt(v));
     m_state->body->activate(true);
+    PhysicsWorld::Impl::forgetStill(*this);
 }
 
 Vec3 Rigidbody::angularVelocity() const {
@@ -49,6 +50,7 @@ Vec3 Rigidbody::angularVelocity() const {
 void Rigidbody::wakeUp() {
     if (m_state->body)
         m_state->body->activate(true);
+    PhysicsWorld::Impl::forgetStill(*this);
 }
 
 bool Rigidbody::awake() const {
