@@ -21,9 +21,8 @@ void ScrewShaft::FixedUpdate() {
     const Bolt* home = screw->bolt.getOrNull();
     const Game_Manager* gm = Game_Manager::instance.getOrNull();
     const bool lifted = gm && gm->Screw.getOrNull() == &gameObject();
-    const bool seated =
-        home && !lifted &&
-        (transform().position() - home->transform().position()).length() < kSeated;
+    const bool seated = home && !lifted &&
+                        (transform().position() - home->transform().position()).length() < kSeated;
     if (c->enabled() != seated)
         c->setEnabled(seated);
 }
