@@ -8,6 +8,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Widget.h"
 #include "game/Bolt.h"
 #include "game/Game_Manager.h"
 
@@ -66,7 +68,11 @@ TEST_F(LevelcheckView, APieceMovedAfterTheLayoutIsNamedUnderWhatHidesIt) {
         const char* under;
     };
     // The layout framed the seated pieces; these moved since, where no player sees them.
-    for (const Case& c : {Case{"h3", {0, 7.8f, 0}, "holes[2].position", "under the HUD band"},
+    const engine::Camera& camera = *engine::Camera::main(*world);
+    const engine::Rect hud = world->find("HudBand")->get<engine::Widget>()->screenRect();
+    const engine::Ray ray = camera.screenPointToRay({540, hud.y + hud.h / 2});
+    const engine::Vec3 underHud = ray.origin + ray.direction * (-ray.origin.z / ray.direction.z);
+    for (const Case& c : {Case{"h3", underHud, "holes[2].position", "under the HUD band"},
                           Case{"h3", {0, -30, 0}, "holes[2].position", "off screen"}}) {
         SCOPED_TRACE(c.under);
         world->find(c.piece)->transform().setPosition(c.to);
