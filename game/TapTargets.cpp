@@ -20,8 +20,8 @@ const engine::GameObject* headOf(const engine::GameObject& g) {
     return nullptr;
 }
 
-bool aimable(const Bolt& h, const engine::GameObject* lifted) {
-    if (!h.isClearSpace)
+bool aimable(const Bolt& h, const engine::GameObject* lifted, bool coveredToo) {
+    if (!h.isClearSpace && !coveredToo)
         return false; // under a plank: the player sees the plank there
     return h.TakenState == State::Empty ||
            (h.TakenState == State::Selected && lifted && h.boltScrew == lifted);
@@ -29,7 +29,7 @@ bool aimable(const Bolt& h, const engine::GameObject* lifted) {
 
 } // namespace
 
-std::vector<TapTarget> tapTargets(const Game_Manager& gm) {
+std::vector<TapTarget> tapTargets(const Game_Manager& gm, bool coveredToo) {
     std::vector<TapTarget> out;
     const engine::GameObject* lifted = gm.Screw.getOrNull();
     if (const Levelinfo* info = gm.levelinfo.getOrNull())
@@ -40,7 +40,7 @@ std::vector<TapTarget> tapTargets(const Game_Manager& gm) {
                     {&s->gameObject(), (head ? head : &s->gameObject())->transform().position()});
             }
     for (Bolt* h : gm.world().findObjectsOfType<Bolt>())
-        if (aimable(*h, lifted))
+        if (aimable(*h, lifted, coveredToo))
             out.push_back({&h->gameObject(), h->transform().position()});
     for (engine::GameObject* fake : gm.world().findAllWithTag(gm.data.FakeBolt))
         if (fake->activeInHierarchy())

@@ -18,4 +18,5 @@ struct TapTarget {
 /// What a finger may aim at on the board now: every screw of the level as drawn (the lifted
 /// one too, whose head keeps its taps), every free hole no plank covers, the lifted screw's
 /// own hole and the fake holes on show. A hole with a screw in it is no target: its screw is.
-std::vector<TapTarget> tapTargets(const Game_Manager& gm);
+/// `coveredToo`: the free holes under a plank as well, which become targets once it falls.
+std::vector<TapTarget> tapTargets(const Game_Manager& gm, bool coveredToo = false);

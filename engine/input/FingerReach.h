@@ -8,9 +8,12 @@
 
 namespace engine {
 
+/// Reference pixels per CSS pixel on a phone page 390 CSS pixels wide, which shows the
+/// 1080-pixel reference width.
+inline constexpr float kPhonePagePixel = 1080.f / 390.f;
 /// How far from a target a finger's tap still means it, in reference pixels: 22 CSS pixels
-/// on a phone page 390 pixels wide, which shows the 1080-pixel reference width.
-inline constexpr float kFingerReach = 22.f * 1080.f / 390.f;
+/// on that page.
+inline constexpr float kFingerReach = 22.f * kPhonePagePixel;
 /// How much nearer than every other the nearest target must be for a tap to choose it.
 inline constexpr float kClearlyNearer = 1.25f;
 

@@ -1,6 +1,7 @@
 // The view check looks through the level screen's own camera and layout: a piece that the
 // layout left under a band is named with the banner style it lies under.
 #include "tools/levelcheck/ReplaySession.h"
+#include "tools/levelcheck/Spacing.h"
 #include "tools/levelcheck/ViewCheck.h"
 
 #include "content/LevelScene.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -107,3 +109,28 @@ TEST_F(LevelcheckView, ATargetThatAnotherScrewCoversWithOneLiftedIsNamed) {
 }
 
 } // namespace
+
+// The spacing is measured between the centres the player aims at, in CSS pixels of a phone
+// page, under the tightest banner style; it crosses the replay process's boundary whole.
+TEST_F(LevelcheckView, TheClosestTargetsAreNamedWithTheirSpacing) {
+    auto wide = levelcheck::closestTargets(*world);
+    ASSERT_TRUE(wide);
+    EXPECT_GT(wide->cssPixels, levelcheck::kMinTargetSpacing) << wide->a << ", " << wide->b;
+
+    // h3 beside s1's hole: the pair is the closest, its spacing a fraction of the least.
+    const engine::Vec3 at = world->find("h1")->transform().position();
+    world->find("h3")->transform().setPosition(at + engine::Vec3{0.5f, 0, 0});
+    auto near = levelcheck::closestTargets(*world);
+    ASSERT_TRUE(near);
+    EXPECT_EQ(std::set<std::string>({near->a, near->b}), std::set<std::string>({"s1", "h3"}));
+    EXPECT_LT(near->cssPixels, levelcheck::kMinTargetSpacing);
+    EXPECT_GT(near->cssPixels, 10.f);
+    EXPECT_NE(near->style, "no banner") << "a banner leaves the board less room";
+
+    levelcheck::ReplayResult r;
+    r.spacing = near;
+    const auto back = levelcheck::deserialize(levelcheck::serialize(r)).spacing;
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->cssPixels, near->cssPixels, 1e-3);
+    EXPECT_EQ(back->a + back->b + back->style, near->a + near->b + near->style);
+}
