@@ -17,6 +17,8 @@
 #include "screens/UI_Manager.h"
 #include "services/analytics/DOAnalytics.h"
 
+#include <algorithm>
+
 engine::Ref<Game_Manager> Game_Manager::instance;
 
 void Game_Manager::Awake() {
@@ -114,16 +116,23 @@ std::optional<engine::RaycastHit> Game_Manager::castTouch(engine::Vec2 screen) {
     if (!physics)
         return std::nullopt;
     ray = _camera->screenPointToRay(screen);
-    // No collider is skipped: a tap reaches what is drawn under it. A flying screw is hit
-    // where it flies, and the lifted screw's head, drawn in front of all, keeps its taps.
-    if (auto found = physics->raycast(ray, distanceOfRay, mask))
+    // A tap reaches what is drawn under it: a flying screw is hit where it flies, and the
+    // lifted screw's head, drawn in front of all, keeps its taps. The ray passes through what
+    // no tap acts on (a hole a sent-back screw sits in again, behind its head), so a finger
+    // just off that screw's head still finds the screw.
+    const std::vector<TapTarget> targets = tapTargets(*this);
+    auto isTarget = [&](const engine::Collider& c) {
+        return std::any_of(targets.begin(), targets.end(),
+                           [&](const TapTarget& t) { return t.object == &c.gameObject(); });
+    };
+    if (auto found = physics->raycast(ray, distanceOfRay, mask, isTarget))
         return found;
-    return nearbyTarget(screen);
+    return nearbyTarget(screen, targets);
 }
 
-std::optional<engine::RaycastHit> Game_Manager::nearbyTarget(engine::Vec2 screen) const {
+std::optional<engine::RaycastHit>
+Game_Manager::nearbyTarget(engine::Vec2 screen, const std::vector<TapTarget>& targets) const {
     // A finger is wider than a screw head: a miss goes to the one target clearly nearest.
-    const std::vector<TapTarget> targets = tapTargets(*this);
     std::vector<engine::Vec2> seen;
     seen.reserve(targets.size());
     for (const TapTarget& t : targets) {

@@ -30,6 +30,7 @@ class AudioManager;
 class Bolt;
 class Levelinfo;
 class Screw;
+struct TapTarget;
 class UI_Manager;
 
 // The controller of the level scene, on "*****GameManager*****": picks and starts the
@@ -138,7 +139,8 @@ private:
     bool uiOwns(engine::Vec2 screen) const;
     /// The ray's hit, else the board target a finger there clearly aims at.
     std::optional<engine::RaycastHit> castTouch(engine::Vec2 screen);
-    std::optional<engine::RaycastHit> nearbyTarget(engine::Vec2 screen) const;
+    std::optional<engine::RaycastHit> nearbyTarget(engine::Vec2 screen,
+                                                   const std::vector<TapTarget>& targets) const;
     void tapScrew(::Screw& s);
     void lift(::Screw& s);
     void tapHole(Bolt& h);

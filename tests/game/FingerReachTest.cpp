@@ -151,6 +151,24 @@ TEST_F(FingerReach, AFlyingScrewIsTakenBackByANearMiss) {
     EXPECT_EQ(hole("c2").TakenState, State::Selected);
 }
 
+// A screw sent back by another's lift sits in a hole still Selected for it, which no tap acts
+// on: a finger just off the head, where that hole shows behind it, still finds the screw.
+TEST_F(FingerReach, TheHoleBehindASentBackScrewDoesNotSwallowItsNearMisses) {
+    tapScreen(seen("s1"));
+    run(0.2);
+    tapScreen(seen("s2")); // s1 flies back into "home", which stays Selected for it
+    run(1.5);
+    ASSERT_EQ(hole("home").TakenState, State::Selected);
+    // The head is nearer the camera than its hole, so the hole shows past the head's edge on
+    // the side of the view's middle.
+    const engine::Vec2 hole = seen("home"), head = seen("s1");
+    const engine::Vec2 in = (hole - head) * (1 / (hole - head).length());
+    const engine::Vec2 at = hole + in * (holeRadius() - 2);
+    ASSERT_GT((at - head).length(), holeRadius() * 1.05f) << "off the head";
+    tapScreen(at);
+    EXPECT_EQ(lifted(), &object("s1"));
+}
+
 // A hole under a plank is no target: the player sees the plank there, so it takes no tap
 // from the screw beside it.
 TEST_F(FingerReach, AHoleUnderAPlankTakesNoNearMiss) {
