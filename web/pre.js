@@ -20,6 +20,10 @@ tarvelo.screenPoint = (name) => {
   Module.ccall('tarvelo_screen_point', null, ['number', 'string'], [Module.tarveloApp || 0, name]);
   return tarvelo.lastPoint;
 };
+// The name of the level's lifted screw, or null; the board's tap targets where the player
+// sees them ([{name, screw, x, y}], reference points).
+tarvelo.liftedScrew = () => Module.ccall('tarvelo_lifted_screw', 'string', [], []) || null;
+tarvelo.boardTargets = () => JSON.parse(Module.ccall('tarvelo_board_targets', 'string', [], []));
 
 Module.canvas = document.getElementById('canvas');
 Module.print = (text) => {
