@@ -33,8 +33,16 @@ void finish(int status) {
 void frame(void* user) {
     auto& game = *static_cast<app::App*>(user);
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
+        // SDL reports the page's beforeunload (a reload, a navigation, back) as the app
+        // terminating. A page does not quit: hiding it already left the game and wrote its
+        // folder back, and a quit here would close the store under a write-back in flight,
+        // which then fails on the WAL file the close deletes ("FS error"), so the close's
+        // own last writes may never reach IndexedDB.
+        if (e.type == SDL_APP_TERMINATING || e.type == SDL_QUIT)
+            continue;
         game.event(e);
+    }
     if (auto status = game.iterate()) {
         emscripten_cancel_main_loop();
         game.quit();
