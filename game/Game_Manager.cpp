@@ -17,8 +17,6 @@
 #include "screens/UI_Manager.h"
 #include "services/analytics/DOAnalytics.h"
 
-#include <algorithm>
-
 engine::Ref<Game_Manager> Game_Manager::instance;
 
 void Game_Manager::Awake() {
@@ -117,17 +115,17 @@ std::optional<engine::RaycastHit> Game_Manager::castTouch(engine::Vec2 screen) {
         return std::nullopt;
     ray = _camera->screenPointToRay(screen);
     // A tap reaches what is drawn under it: a flying screw is hit where it flies, and the
-    // lifted screw's head, drawn in front of all, keeps its taps. The ray passes through what
-    // no tap acts on (a hole a sent-back screw sits in again, behind its head), so a finger
-    // just off that screw's head still finds the screw.
-    const std::vector<TapTarget> targets = tapTargets(*this);
-    auto isTarget = [&](const engine::Collider& c) {
-        return std::any_of(targets.begin(), targets.end(),
-                           [&](const TapTarget& t) { return t.object == &c.gameObject(); });
+    // lifted screw's head, drawn in front of all, keeps its taps. The ray passes through a
+    // hole still Selected for a screw sent back into it, which sits behind that screw's head
+    // and takes no tap, so a finger just off the head still finds the screw.
+    const engine::GameObject* lifted = Screw.getOrNull();
+    auto takesTaps = [&](const engine::Collider& c) {
+        const Bolt* h = c.gameObject().get<Bolt>();
+        return !h || h->TakenState != State::Selected || h->boltScrew == lifted;
     };
-    if (auto found = physics->raycast(ray, distanceOfRay, mask, isTarget))
+    if (auto found = physics->raycast(ray, distanceOfRay, mask, takesTaps))
         return found;
-    return nearbyTarget(screen, targets);
+    return nearbyTarget(screen, tapTargets(*this));
 }
 
 std::optional<engine::RaycastHit>
