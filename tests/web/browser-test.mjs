@@ -322,7 +322,7 @@ await check('web requests go through the browser: replies are read, the body cap
 
 await oneGameChecks({ browser, base, shots });
 await pageLifeChecks({ browser, base, shots });
-await fatFingerChecks({ browser, base, figures });
+await fatFingerChecks({ browser, base, shots, figures });
 await offlineChecks({ browser, pageDir, shots, figures });
 await browser.close();
 server.closeAllConnections();

@@ -1,6 +1,7 @@
 // Fingers, not pixels: on the densest level, touches a little off a screw's head reach that
 // screw, and touches further off reach it or nothing, never another target. Touches land at
 // seeded random angles and distances (CSS pixels) from where the player sees the head.
+import { join } from 'node:path';
 import { check, expect, openPage, phone, sleep } from './harness.mjs';
 
 const menuShown = () => window.tarvelo && tarvelo.err.includes('[info] MainMenu');
@@ -77,7 +78,7 @@ async function aimAtScrews(page, next, count, from, to) {
 
 const share = (t, what) => `${t[what]}/${t.n} (${(100 * t[what] / Math.max(1, t.n)).toFixed(1)} %)`;
 
-export async function fatFingerChecks({ browser, base, figures }) {
+export async function fatFingerChecks({ browser, base, shots, figures }) {
   await check(`on level ${densest} a touch 0-12 px off a screw reaches it, 12-22 px off it or nothing`, async () => {
     const context = await browser.createBrowserContext();
     try {
@@ -99,6 +100,7 @@ export async function fatFingerChecks({ browser, base, figures }) {
       const next = random(32);
       const near = await aimAtScrews(page, next, 120, 0, 12);
       const far = await aimAtScrews(page, next, 80, 12, 22);
+      await page.screenshot({ path: join(shots, 'fat-finger.png') });
       figures.push(`level ${densest}, touches 0-12 px off a screw: aimed ${share(near.all, 'aimed')}, ` +
         `nothing ${share(near.all, 'nothing')}, another ${share(near.all, 'other')}`);
       figures.push(`level ${densest}, touches 12-22 px off a screw: aimed ${share(far.all, 'aimed')}, ` +
