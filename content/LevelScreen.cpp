@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ShapeRenderer.h"
 #include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -84,13 +85,18 @@ GameObject& buildWarning(World& world, GameObject& canvas, AudioManager& am,
 }
 
 // Lays the four dimmer boxes and the outline around a window of the board, as the camera
-// frames it now.
-void placeTutorialWindow(World& world, GameObject& fade, GameObject& outline) {
+// frames it now, kept off the bands around the area the board is framed in.
+void placeTutorialWindow(World& world, GameObject& fade, GameObject& outline,
+                         const ScreenLayout& layout) {
     engine::Rect window{110, 520, 860, 760};
     if (auto* camera = engine::Camera::main(world)) {
         engine::Vec3 a = camera->worldToScreenPoint({-3.4f, 2.8f, 0});
         engine::Vec3 b = camera->worldToScreenPoint({3.4f, -4.8f, 0});
-        window = {a.x, a.y, b.x - a.x, b.y - a.y};
+        const engine::Rect area = layout.boardArea();
+        const float pad = layout.margin / 2;
+        const float top = std::max(a.y, area.y - pad), bottom = std::min(b.y, area.bottom() + pad);
+        const float left = std::max(a.x, area.x - pad), right = std::min(b.x, area.right() + pad);
+        window = {left, top, right - left, bottom - top};
     }
     const float right = window.x + window.w, bottom = window.y + window.h, t = 10;
     auto place = [](GameObject& parent, const char* name, engine::Rect r) {
@@ -115,7 +121,7 @@ void placeTutorialWindow(World& world, GameObject& fade, GameObject& outline) {
 // The dimmer leaves a window over the board and lets touches through to the screen's
 // buttons. Returns what lays the window out again once the board is framed anew.
 std::function<void()> buildTutorial(World& world, GameObject& canvas, UI_Manager& ui,
-                                    Game_Manager& gm, std::vector<engine::Ref<GameObject>>& up) {
+                                    Game_Manager& gm, ScreenLayout& layout) {
     GameObject& overlay = kit::node(world, "TutorialOverlay", &canvas);
     GameObject& fade = kit::node(world, "Fade", &overlay);
     GameObject& outline = kit::node(world, "OutLine", &overlay);
@@ -123,10 +129,10 @@ std::function<void()> buildTutorial(World& world, GameObject& canvas, UI_Manager
         kit::box(world, side, fade, {}, {}, colour::dim, 0);
         kit::box(world, side, outline, {}, {}, colour::gold, 0);
     }
-    placeTutorialWindow(world, fade, outline);
+    placeTutorialWindow(world, fade, outline, layout);
     // Below the board, clear of the level's own hint line.
     GameObject& holder = kit::node(world, "CardHolder", &fade);
-    up.emplace_back(holder);
+    layout.aboveSmart.emplace_back(holder);
     GameObject& card = kit::card(world, "Card", holder, {540, 1745}, {940, 330}).gameObject();
     kit::label(world, "Title", card, {0, -112}, "HOW TO PLAY", 54, colour::orange);
     engine::Text& text = kit::label(world, "Text", card, {0, -30},
@@ -151,9 +157,10 @@ std::function<void()> buildTutorial(World& world, GameObject& canvas, UI_Manager
     lock.tutorial = Selected_Tutorial::Tutorial1;
     lock.btn = ui.DownBTNs;
     engine::Ref<GameObject> fadeRef(fade), outlineRef(outline);
-    return [&world, fadeRef, outlineRef] {
-        if (fadeRef && outlineRef)
-            placeTutorialWindow(world, fadeRef.get(), outlineRef.get());
+    engine::Ref<ScreenLayout> laid(layout);
+    return [&world, fadeRef, outlineRef, laid] {
+        if (fadeRef && outlineRef && laid)
+            placeTutorialWindow(world, fadeRef.get(), outlineRef.get(), laid.get());
     };
 }
 
@@ -186,6 +193,25 @@ void collectPieces(GameObject& g, std::vector<BoardPiece>& out) {
     // Hidden ones too: the drill's holes show later in the level.
     for (auto* child : g.transform().children())
         collectPieces(child->gameObject(), out);
+}
+
+// The planks of the level as they lie at its start, each as the box around its shape.
+void collectPlanks(GameObject& g, std::vector<BoardPiece>& out) {
+    if (g.compareTag("WoodenPiece"))
+        if (auto* look = g.get<engine::ShapeRenderer>()) {
+            engine::Vec2 lo, hi;
+            look->shape.bounds(lo, hi);
+            const engine::Transform& t = g.transform();
+            engine::Vec3 min = t.transformPoint({lo.x, lo.y, 0}), max = min;
+            for (engine::Vec2 c : {engine::Vec2{hi.x, lo.y}, hi, engine::Vec2{lo.x, hi.y}}) {
+                const engine::Vec3 p = t.transformPoint({c.x, c.y, 0});
+                min = {std::min(min.x, p.x), std::min(min.y, p.y), p.z};
+                max = {std::max(max.x, p.x), std::max(max.y, p.y), p.z};
+            }
+            out.push_back({(min + max) * 0.5f, {(max.x - min.x) / 2, (max.y - min.y) / 2}});
+        }
+    for (auto* child : g.transform().children())
+        collectPlanks(child->gameObject(), out);
 }
 
 // The banner strips, the bands the board keeps clear of and what moves out of the strips.
@@ -238,6 +264,13 @@ ScreenLayout& buildLayout(World& world, GameObject& canvas, Game_Manager& gm) {
             collectPieces(*level, pieces);
         return pieces;
     };
+    layout.scenery = [ref] {
+        GameObject* level = ref ? ref->level.getOrNull() : nullptr;
+        std::vector<BoardPiece> planks;
+        if (level)
+            collectPlanks(*level, planks);
+        return planks;
+    };
     return layout;
 }
 
@@ -263,7 +296,7 @@ UI_Manager& buildLevelScreen(World& world, Game_Manager& gm) {
     ScreenLayout& layout = buildLayout(world, canvas, gm);
     std::function<void()> tutorial;
     if (firstLevelWithHints(world, gm))
-        tutorial = buildTutorial(world, canvas, ui, gm, layout.aboveSmart);
+        tutorial = buildTutorial(world, canvas, ui, gm, layout);
     engine::Ref<ScreenLayout> laid(layout);
     engine::Ref<Game_Manager> controller(gm);
     layout.laidOut = [laid, controller, tutorial] {

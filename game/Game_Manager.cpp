@@ -1,6 +1,7 @@
 #include "game/Game_Manager.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/input/FingerReach.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -12,6 +13,7 @@
 #include "game/LevelNumber.h"
 #include "game/Levelinfo.h"
 #include "game/Screw.h"
+#include "game/TapTargets.h"
 #include "screens/UI_Manager.h"
 #include "services/analytics/DOAnalytics.h"
 
@@ -112,9 +114,38 @@ std::optional<engine::RaycastHit> Game_Manager::castTouch(engine::Vec2 screen) {
     if (!physics)
         return std::nullopt;
     ray = _camera->screenPointToRay(screen);
-    // No collider is skipped: a tap reaches what is drawn under it. A flying screw is hit
-    // where it flies, and the lifted screw's head, drawn in front of all, keeps its taps.
-    return physics->raycast(ray, distanceOfRay, mask);
+    // A tap reaches what is drawn under it: a flying screw is hit where it flies, and the
+    // lifted screw's head, drawn in front of all, keeps its taps. The ray passes through a
+    // hole still Selected for a screw sent back into it, which sits behind that screw's head
+    // and takes no tap, so a finger just off the head still finds the screw.
+    const engine::GameObject* lifted = Screw.getOrNull();
+    auto takesTaps = [&](const engine::Collider& c) {
+        const Bolt* h = c.gameObject().get<Bolt>();
+        return !h || h->TakenState != State::Selected || h->boltScrew == lifted;
+    };
+    if (auto found = physics->raycast(ray, distanceOfRay, mask, takesTaps))
+        return found;
+    return nearbyTarget(screen, tapTargets(*this));
+}
+
+std::optional<engine::RaycastHit>
+Game_Manager::nearbyTarget(engine::Vec2 screen, const std::vector<TapTarget>& targets) const {
+    // A finger is wider than a screw head: a miss goes to the one target clearly nearest.
+    std::vector<engine::Vec2> seen;
+    seen.reserve(targets.size());
+    for (const TapTarget& t : targets) {
+        const engine::Vec3 p = _camera->worldToScreenPoint(t.seen);
+        // Behind the camera a target cannot be seen, so it must never be the nearest.
+        seen.push_back(p.z > 0 ? engine::Vec2{p.x, p.y} : engine::Vec2{-1e9f, -1e9f});
+    }
+    const std::optional<size_t> at = engine::nearestInReach(screen, seen);
+    if (!at)
+        return std::nullopt;
+    engine::RaycastHit near;
+    near.gameObject = *targets[*at].object;
+    near.point = targets[*at].seen;
+    near.distance = (near.point - ray.origin).length();
+    return near;
 }
 
 Game_Manager::Pose Game_Manager::liftedPose(engine::Vec3 from) const {

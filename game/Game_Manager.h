@@ -30,6 +30,7 @@ class AudioManager;
 class Bolt;
 class Levelinfo;
 class Screw;
+struct TapTarget;
 class UI_Manager;
 
 // The controller of the level scene, on "*****GameManager*****": picks and starts the
@@ -95,10 +96,11 @@ public:
     void Awake() override;
     /// Touch handling. A touch the UI owns never reaches the ray cast.
     void Update() override;
-    /// What a touch beginning at this screen point would hit through `_camera` and `mask`;
-    /// null when the UI owns the touch or the ray meets nothing.
+    /// What a touch beginning at this screen point would act on: what the ray through
+    /// `_camera` and `mask` hits, else the board target clearly nearest within a finger's
+    /// reach; null when the UI owns the touch or neither finds one.
     engine::GameObject* touchTarget(engine::Vec2 screen) override;
-    /// What the touch ray through this screen point reaches, whatever the UI holds there.
+    /// What a touch at this screen point reaches on the board, whatever the UI holds there.
     engine::GameObject* boardTarget(engine::Vec2 screen) override;
     /// Touches reach the board while play runs (`ui.isResume`).
     bool acceptsTouches() const override;
@@ -135,7 +137,10 @@ public:
 private:
     void startLevel();
     bool uiOwns(engine::Vec2 screen) const;
+    /// The ray's hit, else the board target a finger there clearly aims at.
     std::optional<engine::RaycastHit> castTouch(engine::Vec2 screen);
+    std::optional<engine::RaycastHit> nearbyTarget(engine::Vec2 screen,
+                                                   const std::vector<TapTarget>& targets) const;
     void tapScrew(::Screw& s);
     void lift(::Screw& s);
     void tapHole(Bolt& h);

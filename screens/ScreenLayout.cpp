@@ -54,6 +54,10 @@ void ScreenLayout::setUp() {
     record(aboveSmart, m_smart);
     if (pieces)
         m_pieces = pieces();
+    m_board = m_pieces;
+    if (scenery)
+        for (const BoardPiece& p : scenery())
+            m_board.push_back(p);
     if (auto* cam = camera.getOrNull(); cam && defaultFieldOfView <= 0)
         defaultFieldOfView = cam->fieldOfView;
 }
@@ -97,36 +101,52 @@ engine::Rect ScreenLayout::boardArea() const {
             bottom - top - 2 * margin};
 }
 
+ScreenLayout::Extent ScreenLayout::extentOf(const std::vector<BoardPiece>& list) const {
+    // Each piece as offsets over distance from the camera, which the field of view scales
+    // into pixels and the view centre places.
+    const engine::Vec3 eye = camera->transform().position();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    Extent e{inf, -inf, inf, -inf};
+    for (const BoardPiece& p : list) {
+        const float d = p.centre.z - eye.z;
+        if (d <= 0)
+            continue;
+        e.left = std::min(e.left, (p.centre.x - p.half.x - eye.x) / d);
+        e.right = std::max(e.right, (p.centre.x + p.half.x - eye.x) / d);
+        e.low = std::min(e.low, (p.centre.y - p.half.y - eye.y) / d);
+        e.high = std::max(e.high, (p.centre.y + p.half.y - eye.y) / d);
+    }
+    return e;
+}
+
+float ScreenLayout::fit(const Extent& e, const engine::Rect& area) {
+    float f = std::numeric_limits<float>::infinity();
+    if (e.right > e.left)
+        f = std::min(f, area.w / (e.right - e.left));
+    if (e.high > e.low)
+        f = std::min(f, area.h / (e.high - e.low));
+    return f;
+}
+
 void ScreenLayout::frameBoard() {
     auto* cam = camera.getOrNull();
     if (!cam || m_pieces.empty())
         return;
-    // Each piece as offsets over distance from the camera, which the field of view scales
-    // into pixels and the view centre places.
-    const engine::Vec3 eye = cam->transform().position();
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    float left = inf, right = -inf, low = inf, high = -inf;
-    for (const BoardPiece& p : m_pieces) {
-        const float d = p.centre.z - eye.z;
-        if (d <= 0)
-            continue;
-        left = std::min(left, (p.centre.x - p.half.x - eye.x) / d);
-        right = std::max(right, (p.centre.x + p.half.x - eye.x) / d);
-        low = std::min(low, (p.centre.y - p.half.y - eye.y) / d);
-        high = std::max(high, (p.centre.y + p.half.y - eye.y) / d);
-    }
-    if (left > right)
+    const Extent pieceSpan = extentOf(m_pieces);
+    if (pieceSpan.empty())
         return;
+    const Extent boardSpan = extentOf(m_board);
     const engine::Rect area = boardArea();
-    // Never closer than the scene's framing, so a level that fits looks as designed.
-    float f = focal(defaultFieldOfView);
-    if (right > left)
-        f = std::min(f, area.w / (right - left));
-    if (high > low)
-        f = std::min(f, area.h / (high - low));
+    // Closer than the scene's framing as far as the whole board still fits, up to maxZoom;
+    // wider than it only as far as the pieces need, never for the scenery.
+    const float designed = focal(defaultFieldOfView);
+    const float closest = std::max(designed, std::min(fit(boardSpan, area), designed * maxZoom));
+    const float f = std::min(fit(pieceSpan, area), closest);
     cam->fieldOfView = fieldOfViewFor(f);
-    // The centre moves from the middle of the screen only as far as the pieces need.
-    cam->viewCentre.x =
-        clampInto(engine::Camera::kReferenceWidth / 2, area.x - f * left, area.right() - f * right);
-    cam->viewCentre.y = clampInto(kHalfHeight, area.y + f * high, area.bottom() + f * low);
+    // The board in the middle of the area: all of it where it fits, else its pieces.
+    const Extent& keep = fit(boardSpan, area) >= f ? boardSpan : pieceSpan;
+    cam->viewCentre.x = clampInto(area.x + area.w / 2 - f * (keep.left + keep.right) / 2,
+                                  area.x - f * keep.left, area.right() - f * keep.right);
+    cam->viewCentre.y = clampInto(area.y + area.h / 2 + f * (keep.low + keep.high) / 2,
+                                  area.y + f * keep.high, area.bottom() + f * keep.low);
 }

@@ -23,7 +23,8 @@ struct BoardPiece {
 
 // Keeps a screen clear of the banner strips the way phone games do: while a banner is
 // shown, what would lie under its strip moves out of it, and on the level screen the board
-// camera frames the level's pieces in the area left between the HUD band and the tool row.
+// camera frames the level's pieces in the area left between the HUD band and the tool row,
+// as large as the board allows there, so that its targets grow for a finger.
 // It follows the banners every frame; apply() lays the screen out for any banner state, so
 // tools can measure each one.
 class ScreenLayout final : public engine::Component {
@@ -48,8 +49,14 @@ public:
     std::function<void(ScreenLayout&)> prepare;
     /// The pieces to keep in view, read once at the first layout.
     std::function<std::vector<BoardPiece>()> pieces;
+    /// What else the board shows (its planks), read with the pieces: the camera comes closer
+    /// only as far as it all stays in the area, but never frames wider for it.
+    std::function<std::vector<BoardPiece>()> scenery;
     float margin = 30;          ///< reference pixels between the pieces and the bands
-    float defaultFieldOfView{}; ///< the closest the camera frames; the scene's value if 0
+    float defaultFieldOfView{}; ///< the scene's framing; the scene's value if 0
+    /// How much closer than the scene's framing the camera may come, so that a small board
+    /// grows its targets without filling the screen with three screws.
+    float maxZoom = 1.5f;
     /// Runs after every layout, for overlays drawn around the board.
     std::function<void()> laidOut;
 
@@ -67,12 +74,22 @@ private:
     void setUp();
     void frameBoard();
 
+    /// Offsets over distance from the camera that the pieces span.
+    struct Extent {
+        float left, right, low, high;
+        bool empty() const { return left > right; }
+    };
+    Extent extentOf(const std::vector<BoardPiece>& pieces) const;
+    /// The focal length that shows `e` whole in `area`.
+    static float fit(const Extent& e, const engine::Rect& area);
+
     struct Moved {
         engine::Ref<engine::GameObject> object;
         engine::Vec3 base;
     };
     std::vector<Moved> m_top, m_smart;
     std::vector<BoardPiece> m_pieces;
+    std::vector<BoardPiece> m_board; ///< the pieces and the scenery
     bool m_started = false;
     ShownBanners m_seen, m_applied;
 };

@@ -11,6 +11,8 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widget.h"
 #include "engine/web/StoreFlush.h"
+#include "game/Game_Manager.h"
+#include "game/TapTargets.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -18,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -30,8 +33,16 @@ void finish(int status) {
 void frame(void* user) {
     auto& game = *static_cast<app::App*>(user);
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
+        // SDL reports the page's beforeunload (a reload, a navigation, back) as the app
+        // terminating. A page does not quit: hiding it already left the game and wrote its
+        // folder back, and a quit here would close the store under a write-back in flight,
+        // which then fails on the WAL file the close deletes ("FS error"), so the close's
+        // own last writes may never reach IndexedDB.
+        if (e.type == SDL_APP_TERMINATING || e.type == SDL_QUIT)
+            continue;
         game.event(e);
+    }
     if (auto status = game.iterate()) {
         emscripten_cancel_main_loop();
         game.quit();
@@ -86,6 +97,35 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarvelo_screen_point(app::App* game, const 
             tarvelo.lastPoint.push($1);
         },
         point->x, point->y);
+}
+
+/// For the page's tests: the name of the level's lifted screw, or an empty text when none is
+/// lifted or no level is in play. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvelo_lifted_screw() {
+    static std::string name;
+    const Game_Manager* gm = Game_Manager::instance.getOrNull();
+    const engine::GameObject* screw = gm ? gm->Screw.getOrNull() : nullptr;
+    name = screw ? screw->name : "";
+    return name.c_str();
+}
+
+/// For the page's tests: the board's tap targets where the player sees them, as JSON
+/// [{"name", "screw", "x", "y"}] in reference points ("[]" with no level in play). Valid until
+/// the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvelo_board_targets() {
+    static std::string json;
+    json = "[";
+    const Game_Manager* gm = Game_Manager::instance.getOrNull();
+    const engine::Camera* camera = gm ? gm->_camera.getOrNull() : nullptr;
+    if (camera)
+        for (const TapTarget& t : tapTargets(*gm)) {
+            const engine::Vec3 p = camera->worldToScreenPoint(t.seen);
+            json += (json.size() > 1 ? "," : "") + std::string("{\"name\":\"") + t.object->name +
+                    "\",\"screw\":" + (t.object->compareTag("Nut") ? "true" : "false") +
+                    ",\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}";
+        }
+    json += "]";
+    return json.c_str();
 }
 
 /// The page was hidden (0) or shown again (1): the game loses or regains its focus at once,

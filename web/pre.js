@@ -20,6 +20,10 @@ tarvelo.screenPoint = (name) => {
   Module.ccall('tarvelo_screen_point', null, ['number', 'string'], [Module.tarveloApp || 0, name]);
   return tarvelo.lastPoint;
 };
+// The name of the level's lifted screw, or null; the board's tap targets where the player
+// sees them ([{name, screw, x, y}], reference points).
+tarvelo.liftedScrew = () => Module.ccall('tarvelo_lifted_screw', 'string', [], []) || null;
+tarvelo.boardTargets = () => JSON.parse(Module.ccall('tarvelo_board_targets', 'string', [], []));
 
 Module.canvas = document.getElementById('canvas');
 Module.print = (text) => {
@@ -82,16 +86,18 @@ Module.tarveloFiles = {
     FS.syncfs(false, (err) => {
       this.busy = false;
       if (err) {
-        // The browser closes the IndexedDB connection of a page it freezes or puts in its
-        // back-forward cache, and IDBFS keeps using the closed one: every later write-back
-        // fails. Drop it, keep the commit dirty and try again shortly with a fresh one.
+        // A write-back lists the folder at once but reads the files only once IndexedDB has
+        // answered: a file removed in between (the store's WAL file, as a closing store
+        // deletes it) fails it, and a closed IndexedDB connection fails every later one. The
+        // commit stays dirty, a fresh connection is opened and the folder listed again: at
+        // once the first time, then backing off while the failures go on.
         if (this.failures++ === 0) {
           Module.printErr('[warning] Settings store: writing the data folder back failed (' + err +
             '); trying again');
         }
         if (typeof IDBFS !== 'undefined') IDBFS.dbs = {};
         if (this.dirtySince === null) this.dirtySince = since;
-        setTimeout(() => this.flush(), Math.min(2000, 100 * this.failures));
+        setTimeout(() => this.flush(), Math.min(2000, 100 * (this.failures - 1)));
         return;
       }
       this.failures = 0;

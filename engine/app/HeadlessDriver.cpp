@@ -266,6 +266,12 @@ int HeadlessDriver::execute(const ScriptCommand& c) {
     case Kind::ExpectActive:
     case Kind::ExpectInactive:
         return expectActive(c, c.kind == Kind::ExpectActive);
+    case Kind::SetInt:
+        if (auto* store = m_world.subsystem<Store>()) {
+            store->setInt(c.text, c.value);
+            return kOk;
+        }
+        return fail(c, "set-int: no settings store is registered");
     case Kind::PrintSettings:
         if (auto* store = m_world.subsystem<Store>()) {
             for (const auto& [key, value] : store->all())

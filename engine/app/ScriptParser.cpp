@@ -94,6 +94,16 @@ std::string parseLine(std::string_view line, ScriptCommand& c) {
     }
     if (word == "back")
         return needsNothing(Kind::Back);
+    if (word == "set-int") {
+        c.kind = Kind::SetInt;
+        std::string_view valueText;
+        c.text = std::string(firstWord(rest, valueText));
+        auto v = number(valueText);
+        if (c.text.empty() || !v || *v != std::trunc(*v) || std::fabs(*v) > 2147483647.0)
+            return "set-int needs a key and a whole number: KEY N";
+        c.value = int(*v);
+        return "";
+    }
     if (word == "print-settings")
         return needsNothing(Kind::PrintSettings);
     if (word == "print-log")

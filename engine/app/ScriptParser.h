@@ -24,6 +24,7 @@ struct ScriptCommand {
         ExpectTappable, ///< expect-tappable NAME
         ExpectActive,   ///< expect-active NAME
         ExpectInactive, ///< expect-inactive NAME
+        SetInt,         ///< set-int KEY N
         PrintSettings,  ///< print-settings
         PrintLog,       ///< print-log
         Quit,           ///< quit
@@ -32,6 +33,7 @@ struct ScriptCommand {
     int line = 0;
     double seconds = 0; ///< wait
     Vec2 point;         ///< tap
+    int value = 0;      ///< set-int
     std::string text;   ///< object name, scene name or file: the rest of the line, trimmed
 };
 

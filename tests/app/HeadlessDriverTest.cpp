@@ -145,8 +145,10 @@ TEST_F(DriverTest, PrintSettingsIsSortedKeyValueLines) {
     store.setString("b", "two words");
     store.setInt("a", 3);
     store.setFloat("B", 0.25f);
-    ASSERT_EQ(run("print-settings\nquit\nexpect-scene Nowhere\n"), 0);
-    EXPECT_EQ(out.str(), "B=0.25\na=3\nb=two words\n");
+    ASSERT_EQ(run("set-int a -7\nset-int LevelNumber 225\nprint-settings\nquit\n"
+                  "expect-scene Nowhere\n"),
+              0);
+    EXPECT_EQ(out.str(), "B=0.25\nLevelNumber=225\na=-7\nb=two words\n");
 }
 
 TEST_F(DriverTest, BadScriptsStopWithTheLineNumber) {
@@ -172,6 +174,9 @@ TEST_F(DriverTest, BadScriptsStopWithTheLineNumber) {
         {"expect-tappable", "script line 1: expect-tappable needs an object name"},
         {"expect-inactive ", "script line 1: expect-inactive needs an object name"},
         {"WAIT 1", "script line 1: unknown command \"WAIT\""},
+        {"set-int LevelNumber", "script line 1: set-int needs a key and a whole number"},
+        {"set-int LevelNumber 2.5", "script line 1: set-int needs a key and a whole number"},
+        {"set-int coin 3000000000", "script line 1: set-int needs a key and a whole number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -17,6 +17,7 @@
 #include "sdk/ads/MediationSdk.h"
 #include "services/crosspromo/CrossPromoController.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -119,19 +120,51 @@ TEST_F(Layout, EachBannerStyleKeepsTheControlsOutOfItsStripAndEveryPieceInView) 
     }
 }
 
-TEST_F(Layout, ALevelThatFitsKeepsTheScenesFramingAndTapsFollowTheFraming) {
+// Two screws on a plank much wider than the span of its holes.
+const char* kWidePlank = R"({"format": 1,
+  "levelinfo": {"WoondenPieces": 1, "RewardTime": 100},
+  "holes": [{"id": "h1", "position": [-1.5, 0]}, {"id": "h2", "position": [1.5, 0]},
+            {"id": "h3", "position": [0, -2]}],
+  "screws": [{"id": "s1", "hole": "h1"}, {"id": "s2", "hole": "h2"}],
+  "planks": [{"id": "p1", "outline": {"size": [9.6, 1.0], "cornerRadius": 0.4},
+              "openings": ["h1", "h2"], "position": [0, 0]}]
+})";
+
+// How much closer than the scene's framing the camera frames now.
+float zoomOf(const engine::Camera& camera) {
+    const float half = content::board::kCameraFieldOfView * 0.5f * engine::kDeg2Rad;
+    return std::tan(half) / std::tan(camera.fieldOfView * 0.5f * engine::kDeg2Rad);
+}
+
+// A board that fits grows into the area between the bands, as far as its planks stay whole
+// in it and no further than the layout's limit; one that does not fit is framed wider. Taps
+// follow the framing.
+TEST_F(Layout, ABoardGrowsIntoTheAreaAsFarAsItsPlanksAllowAndTapsFollow) {
     startLevel();
-    const float designed = camera().fieldOfView;
-    layout().apply({});
-    EXPECT_FLOAT_EQ(camera().fieldOfView, designed);
-    EXPECT_FLOAT_EQ(camera().viewCentre.y, 960);
+    EXPECT_NEAR(zoomOf(camera()), layout().maxZoom, 1e-3) << "a small board, to the limit";
+    const Rect area = layout().boardArea();
+    const Rect h3 = onScreen(object("h3"), 0.34f);
+    const Rect h1 = onScreen(object("h1"), 0.34f);
+    EXPECT_NEAR(area.y + area.h / 2 - h1.y, h3.bottom() - (area.y + area.h / 2), 40)
+        << "in the middle of the area";
+
+    useLevels({kWidePlank});
+    startLevel();
+    const float zoom = zoomOf(camera());
+    EXPECT_GT(zoom, 1.05f);
+    EXPECT_LT(zoom, layout().maxZoom);
+    const engine::Vec3 plankAt = object("p1").transform().position();
+    const engine::Vec3 left = camera().worldToScreenPoint(plankAt - engine::Vec3{4.8f, 0, 0});
+    const engine::Vec3 right = camera().worldToScreenPoint(plankAt + engine::Vec3{4.8f, 0, 0});
+    EXPECT_NEAR(left.x, area.x, 1) << "the plank fills the area's width";
+    EXPECT_NEAR(right.x, area.right(), 1);
 
     // Reframed under a top banner, a tap where the screw now shows still lifts it.
     useLevels({kTallLevel});
     startLevel();
     layout().apply({.top = true});
     step();
-    EXPECT_GT(camera().fieldOfView, designed);
+    EXPECT_LT(zoomOf(camera()), 1.f);
     engine::GameObject& screw = object("s1");
     engine::Vec3 p = camera().worldToScreenPoint(screw.transform().child(0).child(0).position());
     world->subsystem<engine::Input>()->injectTap({p.x, p.y});

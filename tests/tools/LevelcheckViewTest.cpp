@@ -1,6 +1,7 @@
 // The view check looks through the level screen's own camera and layout: a piece that the
 // layout left under a band is named with the banner style it lies under.
 #include "tools/levelcheck/ReplaySession.h"
+#include "tools/levelcheck/Spacing.h"
 #include "tools/levelcheck/ViewCheck.h"
 
 #include "content/LevelScene.h"
@@ -8,12 +9,15 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Widget.h"
 #include "game/Bolt.h"
 #include "game/Game_Manager.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -66,7 +70,11 @@ TEST_F(LevelcheckView, APieceMovedAfterTheLayoutIsNamedUnderWhatHidesIt) {
         const char* under;
     };
     // The layout framed the seated pieces; these moved since, where no player sees them.
-    for (const Case& c : {Case{"h3", {0, 7.8f, 0}, "holes[2].position", "under the HUD band"},
+    const engine::Camera& camera = *engine::Camera::main(*world);
+    const engine::Rect hud = world->find("HudBand")->get<engine::Widget>()->screenRect();
+    const engine::Ray ray = camera.screenPointToRay({540, hud.y + hud.h / 2});
+    const engine::Vec3 underHud = ray.origin + ray.direction * (-ray.origin.z / ray.direction.z);
+    for (const Case& c : {Case{"h3", underHud, "holes[2].position", "under the HUD band"},
                           Case{"h3", {0, -30, 0}, "holes[2].position", "off screen"}}) {
         SCOPED_TRACE(c.under);
         world->find(c.piece)->transform().setPosition(c.to);
@@ -101,3 +109,28 @@ TEST_F(LevelcheckView, ATargetThatAnotherScrewCoversWithOneLiftedIsNamed) {
 }
 
 } // namespace
+
+// The spacing is measured between the centres the player aims at, in CSS pixels of a phone
+// page, under the tightest banner style; it crosses the replay process's boundary whole.
+TEST_F(LevelcheckView, TheClosestTargetsAreNamedWithTheirSpacing) {
+    auto wide = levelcheck::closestTargets(*world);
+    ASSERT_TRUE(wide);
+    EXPECT_GT(wide->cssPixels, levelcheck::kMinTargetSpacing) << wide->a << ", " << wide->b;
+
+    // h3 beside s1's hole: the pair is the closest, its spacing a fraction of the least.
+    const engine::Vec3 at = world->find("h1")->transform().position();
+    world->find("h3")->transform().setPosition(at + engine::Vec3{0.5f, 0, 0});
+    auto near = levelcheck::closestTargets(*world);
+    ASSERT_TRUE(near);
+    EXPECT_EQ(std::set<std::string>({near->a, near->b}), std::set<std::string>({"s1", "h3"}));
+    EXPECT_LT(near->cssPixels, levelcheck::kMinTargetSpacing);
+    EXPECT_GT(near->cssPixels, 10.f);
+    EXPECT_NE(near->style, "no banner") << "a banner leaves the board less room";
+
+    levelcheck::ReplayResult r;
+    r.spacing = near;
+    const auto back = levelcheck::deserialize(levelcheck::serialize(r)).spacing;
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->cssPixels, near->cssPixels, 1e-3);
+    EXPECT_EQ(back->a + back->b + back->style, near->a + near->b + near->style);
+}

@@ -10,6 +10,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../../web/serve.mjs';
 import { check, expect, launch, openPage as openUrl, phone, quietly, settingsOf, sleep, summary } from './harness.mjs';
+import { fatFingerChecks } from './fat-finger-checks.mjs';
 import { offlineChecks } from './offline-checks.mjs';
 import { oneGameChecks } from './one-game-checks.mjs';
 import { pageLifeChecks } from './page-life-checks.mjs';
@@ -321,6 +322,7 @@ await check('web requests go through the browser: replies are read, the body cap
 
 await oneGameChecks({ browser, base, shots });
 await pageLifeChecks({ browser, base, shots });
+await fatFingerChecks({ browser, base, shots, figures });
 await offlineChecks({ browser, pageDir, shots, figures });
 await browser.close();
 server.closeAllConnections();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -53,6 +54,20 @@ void fault(LevelReport& r, std::string field, std::string message) {
 void note(LevelReport& r, std::string field, std::string message) {
     r.notes.push_back(
         {r.file, "level " + std::to_string(r.number), std::move(field), std::move(message)});
+}
+
+// Targets closer than two fingertips are a figure for the level's author, not yet a fault.
+void noteSpacing(LevelReport& r) {
+    const std::optional<TargetSpacing>& t = r.replay->spacing;
+    if (!t || t->cssPixels >= kMinTargetSpacing)
+        return;
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "tap targets \"%s\" and \"%s\" are %.1f CSS px apart with %s (the least: %.0f "
+                  "CSS px at 390 x 844)",
+                  t->a.c_str(), t->b.c_str(), double(t->cssPixels), t->style.c_str(),
+                  double(kMinTargetSpacing));
+    note(r, "", text);
 }
 
 void solveLevel(LevelReport& r, size_t maxStates) {
@@ -382,6 +397,7 @@ CheckReport checkFolder(const CheckOptions& options) {
             r.replay = results[k];
             for (const ViewFault& v : results[k].viewFaults)
                 (v.underLiftedHead ? note : fault)(r, v.field, "out of view: " + v.message);
+            noteSpacing(r);
             judgeReplay(r, plans[k].timing.name());
             if (!options.scriptsDir.empty())
                 writeScript(options.scriptsDir, r);

@@ -31,6 +31,31 @@ void printRest(const CheckReport& report, std::ostream& out) {
     out << line;
 }
 
+// The closest tap targets of the levels replayed with the view check, against the least.
+void printSpacing(const CheckReport& report, std::ostream& out) {
+    int measured = 0, below = 0, worst = 0;
+    float closest = 0;
+    for (const auto& r : report.levels) {
+        if (!r.replay || !r.replay->spacing)
+            continue;
+        const float px = r.replay->spacing->cssPixels;
+        ++measured;
+        below += px < kMinTargetSpacing;
+        if (measured == 1 || px < closest) {
+            closest = px;
+            worst = r.number;
+        }
+    }
+    if (!measured)
+        return;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "spacing: %d levels below %.0f CSS px, the closest: level %d, %.1f px (%d "
+                  "levels measured)\n",
+                  below, double(kMinTargetSpacing), worst, double(closest), measured);
+    out << line;
+}
+
 } // namespace
 
 void printReport(const CheckReport& report, std::ostream& out) {
@@ -99,6 +124,7 @@ void printReport(const CheckReport& report, std::ostream& out) {
         }
     }
     printRest(report, out);
+    printSpacing(report, out);
     for (const auto& e : report.notes)
         out << "NOTE " << e.text() << "\n";
     if (!report.notes.empty())

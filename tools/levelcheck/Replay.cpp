@@ -316,6 +316,7 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r,
     if (plan.checkView) {
         s.wait(kPoll); // past the level's first frame, which lays the screen out
         r.viewFaults = viewFaults(w, level);
+        r.spacing = closestTargets(w);
     }
     engine::Store& store = engine::Store::of(w);
     const double t0 = w.time().time;

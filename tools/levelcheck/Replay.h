@@ -2,9 +2,11 @@
 
 #include "content/level/LevelFile.h"
 #include "content/level/LevelLimits.h"
+#include "tools/levelcheck/Spacing.h"
 #include "tools/levelcheck/ViewCheck.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,8 +82,9 @@ struct ReplayResult {
     /// The planks broke before the model's last move (the model kept a plank up that the
     /// game let fall): 1-based move after which the level was won; 0: at the last.
     size_t wonEarlyAt = 0;
-    std::vector<ViewFault> viewFaults; ///< when the plan asked for the view check
-    int coinsAtStart = -1;             ///< stored "coin" as the level came up
+    std::vector<ViewFault> viewFaults;    ///< when the plan asked for the view check
+    std::optional<TargetSpacing> spacing; ///< the closest targets, with the view check
+    int coinsAtStart = -1;                ///< stored "coin" as the level came up
     /// Under a settling timing: the longest time the board took to come to rest, from the
     /// level's start or a move; -1 when not measured.
     double restSeconds = -1;

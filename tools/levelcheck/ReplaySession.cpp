@@ -228,6 +228,9 @@ std::string serialize(const ReplayResult& r) {
         out << "fault " << f << "\n";
     for (const auto& v : r.viewFaults)
         out << (v.underLiftedHead ? "hidden " : "view ") << v.field << "\t" << v.message << "\n";
+    if (r.spacing)
+        out << "spacing " << r.spacing->cssPixels << "\t" << r.spacing->a << "\t" << r.spacing->b
+            << "\t" << r.spacing->style << "\n";
     out << "script\n" << r.script;
     return out.str();
 }
@@ -252,6 +255,15 @@ ReplayResult deserialize(const std::string& text) {
             const size_t from = line.find(' ') + 1, tab = line.find('\t');
             r.viewFaults.push_back(
                 {line.substr(from, tab - from), line.substr(tab + 1), line.starts_with("hidden ")});
+        } else if (line.starts_with("spacing ")) {
+            std::istringstream fields(line.substr(8));
+            TargetSpacing t;
+            std::string px;
+            if (std::getline(fields, px, '\t') && std::getline(fields, t.a, '\t') &&
+                std::getline(fields, t.b, '\t') && std::getline(fields, t.style)) {
+                t.cssPixels = std::stof(px);
+                r.spacing = t;
+            }
         } else if (line == "script") {
             std::ostringstream rest;
             rest << in.rdbuf();

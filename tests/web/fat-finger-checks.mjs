@@ -1,0 +1,117 @@
+// Fingers, not pixels: on the densest level, touches a little off a screw's head reach that
+// screw, and touches further off reach it or nothing, never another target. Touches land at
+// seeded random angles and distances (CSS pixels) from where the player sees the head.
+import { join } from 'node:path';
+import { check, expect, openPage, phone, sleep } from './harness.mjs';
+
+const menuShown = () => window.tarvelo && tarvelo.err.includes('[info] MainMenu');
+const scale = Math.min(phone.width / 1080, phone.height / 1920); // CSS px per reference px
+const densest = 226;
+const spacing = 44; // CSS px between two targets' centres: the level checker's least
+
+// A small seeded generator, so a failure can be run again as it was.
+function random(seed) {
+  let s = seed >>> 0;
+  return () => {
+    s = (s + 0x6d2b79f5) >>> 0;
+    let t = Math.imul(s ^ (s >>> 15), 1 | s);
+    t ^= t + Math.imul(t ^ (t >>> 7), 61 | t);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+const css = (p) => ({ x: (phone.width - 1080 * scale) / 2 + p.x * scale,
+  y: (phone.height - 1920 * scale) / 2 + p.y * scale });
+const apart = (a, b) => Math.hypot(a.x - b.x, a.y - b.y);
+
+// What a touch at `at` (CSS px) did, read once the game has run three frames after it (the
+// touch is taken in the first): whether the lifted screw changed, and which it is now.
+async function touch(page, at, before) {
+  await page.touchscreen.tap(at.x, at.y);
+  const now = await page.evaluate(() => new Promise((done) => {
+    let frames = 0;
+    const frame = () => (++frames === 3 ? done(tarvelo.liftedScrew()) : requestAnimationFrame(frame));
+    requestAnimationFrame(frame);
+  }));
+  return { changed: now !== before, lifted: now };
+}
+
+// Touches aimed at screws in turn, `count` of them at `from` to `to` CSS px off. A screw near
+// the lifted head, or one of the last few to fly, is not aimed at: the head lies over it, or
+// the player would aim where it is going. Returns the tally and, for the aims whose nearest other target keeps the
+// spacing, the tally of those alone.
+async function aimAtScrews(page, next, count, from, to) {
+  const all = { aimed: 0, nothing: 0, other: 0, n: 0 };
+  const spaced = { aimed: 0, nothing: 0, other: 0, n: 0 };
+  const others = [];
+  let lifted = await page.evaluate(() => tarvelo.liftedScrew());
+  const recent = [];
+  while (all.n < count) {
+    const targets = (await page.evaluate(() => tarvelo.boardTargets())).map((t) => ({ ...t, at: css(t) }));
+    const liftedAt = targets.find((t) => t.name === lifted);
+    const aims = targets.filter((t) => t.screw && t.name !== lifted && !recent.includes(t.name) &&
+      (!liftedAt || apart(t.at, liftedAt.at) > 80));
+    expect(aims.length > 0, 'no screw to aim at');
+    const aim = aims[Math.floor(next() * aims.length)];
+    const angle = next() * 2 * Math.PI, off = from + next() * (to - from);
+    const at = { x: aim.at.x + off * Math.cos(angle), y: aim.at.y + off * Math.sin(angle) };
+    const nearest = Math.min(...targets.filter((t) => t.name !== aim.name).map((t) => apart(t.at, aim.at)));
+    const result = await touch(page, at, lifted);
+    const kind = !result.changed ? 'nothing' : result.lifted === aim.name ? 'aimed' : 'other';
+    for (const tally of nearest >= spacing ? [all, spaced] : [all]) {
+      tally[kind]++;
+      tally.n++;
+    }
+    if (kind === 'other') {
+      others.push(`${off.toFixed(1)} px off "${aim.name}" (its nearest target ${nearest.toFixed(1)} px away): ` +
+        `${result.lifted ? `lifted "${result.lifted}"` : `"${lifted}" moved`}`);
+    }
+    if (result.changed) {
+      recent.push(lifted, aim.name);
+      while (recent.length > 6) recent.shift();
+      lifted = result.lifted;
+      await sleep(300);
+    }
+  }
+  return { all, spaced, others };
+}
+
+const share = (t, what) => `${t[what]}/${t.n} (${(100 * t[what] / Math.max(1, t.n)).toFixed(1)} %)`;
+
+export async function fatFingerChecks({ browser, base, shots, figures }) {
+  await check(`on level ${densest} a touch 0-12 px off a screw reaches it, 12-22 px off it or nothing`, async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const setup = await openPage(context, `${base}/?script=scripts/densest-level.script`);
+      await setup.waitForFunction(() => window.tarvelo && tarvelo.status !== null, { timeout: 120000 });
+      const status = await setup.evaluate(() => tarvelo.status);
+      expect(status === 0, `the setting run ended with status ${status}`);
+      await setup.close();
+
+      const page = await openPage(context, `${base}/`);
+      await page.waitForFunction(menuShown, { timeout: 60000 });
+      const play = await page.waitForFunction(() => tarvelo.screenPoint('PlayBTN'), { timeout: 15000 })
+        .then((h) => h.jsonValue());
+      await page.touchscreen.tap(css({ x: play[0], y: play[1] }).x, css({ x: play[0], y: play[1] }).y);
+      await page.waitForFunction((n) => tarvelo.err.includes(`[info] Level: ${n} Start`),
+        { timeout: 20000 }, densest);
+      await sleep(2000); // every screw seated
+
+      const next = random(32);
+      const near = await aimAtScrews(page, next, 120, 0, 12);
+      const far = await aimAtScrews(page, next, 80, 12, 22);
+      await page.screenshot({ path: join(shots, 'fat-finger.png') });
+      figures.push(`level ${densest}, touches 0-12 px off a screw: aimed ${share(near.all, 'aimed')}, ` +
+        `nothing ${share(near.all, 'nothing')}, another ${share(near.all, 'other')}`);
+      figures.push(`level ${densest}, touches 12-22 px off a screw: aimed ${share(far.all, 'aimed')}, ` +
+        `nothing ${share(far.all, 'nothing')}, another ${share(far.all, 'other')}; of those whose nearest ` +
+        `other target keeps ${spacing} px: another ${share(far.spaced, 'other')}`);
+      for (const o of [...near.others, ...far.others]) figures.push(`  another: ${o}`);
+      expect(near.all.aimed >= 0.99 * near.all.n, `0-12 px off: aimed only ${share(near.all, 'aimed')}`);
+      expect(far.spaced.other === 0, `12-22 px off a screw with room around it, another target took ` +
+        `${share(far.spaced, 'other')}: ${far.others.join('; ')}`);
+    } finally {
+      await context.close();
+    }
+  });
+}

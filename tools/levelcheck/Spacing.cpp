@@ -1,0 +1,63 @@
+#include "tools/levelcheck/Spacing.h"
+
+#include "ads/ShownBanners.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/FingerReach.h"
+#include "engine/render/Camera.h"
+#include "game/Game_Manager.h"
+#include "game/TapTargets.h"
+#include "screens/ScreenLayout.h"
+
+#include <vector>
+
+namespace levelcheck {
+
+namespace {
+
+ScreenLayout* levelLayout(engine::World& w) {
+    for (ScreenLayout* l : w.findObjectsOfType<ScreenLayout>())
+        if (l->hudBand && l->toolRow)
+            return l;
+    return nullptr;
+}
+
+void closestPair(const engine::Camera& camera, const std::vector<TapTarget>& targets,
+                 const char* style, std::optional<TargetSpacing>& best) {
+    std::vector<engine::Vec2> at;
+    for (const TapTarget& t : targets) {
+        const engine::Vec3 p = camera.worldToScreenPoint(t.seen);
+        at.push_back({p.x, p.y});
+    }
+    for (size_t i = 0; i < at.size(); ++i)
+        for (size_t j = i + 1; j < at.size(); ++j) {
+            const float css = (at[i] - at[j]).length() / engine::kPhonePagePixel;
+            if (!best || css < best->cssPixels)
+                best = TargetSpacing{css, targets[i].object->name, targets[j].object->name, style};
+        }
+}
+
+} // namespace
+
+std::optional<TargetSpacing> closestTargets(engine::World& world) {
+    Game_Manager* gm = Game_Manager::instance.getOrNull();
+    ScreenLayout* layout = levelLayout(world);
+    engine::Camera* camera = layout ? layout->camera.getOrNull() : nullptr;
+    if (!gm || !layout || !camera)
+        return std::nullopt;
+    const std::vector<TapTarget> targets = tapTargets(*gm, true);
+    std::optional<TargetSpacing> best;
+    struct Style {
+        const char* name;
+        ShownBanners banners;
+    };
+    for (const Style& style : {Style{"no banner", {}}, Style{"a top banner", {.top = true}},
+                               Style{"a smart banner", {.smart = true}}}) {
+        layout->apply(style.banners);
+        closestPair(*camera, targets, style.name, best);
+    }
+    layout->apply(ShownBanners::now(world));
+    return best;
+}
+
+} // namespace levelcheck
