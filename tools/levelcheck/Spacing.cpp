@@ -8,19 +8,13 @@
 #include "game/Game_Manager.h"
 #include "game/TapTargets.h"
 #include "screens/ScreenLayout.h"
+#include "tools/levelcheck/ViewCheck.h"
 
 #include <vector>
 
 namespace levelcheck {
 
 namespace {
-
-ScreenLayout* levelLayout(engine::World& w) {
-    for (ScreenLayout* l : w.findObjectsOfType<ScreenLayout>())
-        if (l->hudBand && l->toolRow)
-            return l;
-    return nullptr;
-}
 
 void closestPair(const engine::Camera& camera, const std::vector<TapTarget>& targets,
                  const char* style, std::optional<TargetSpacing>& best) {
@@ -47,12 +41,7 @@ std::optional<TargetSpacing> closestTargets(engine::World& world) {
         return std::nullopt;
     const std::vector<TapTarget> targets = tapTargets(*gm, true);
     std::optional<TargetSpacing> best;
-    struct Style {
-        const char* name;
-        ShownBanners banners;
-    };
-    for (const Style& style : {Style{"no banner", {}}, Style{"a top banner", {.top = true}},
-                               Style{"a smart banner", {.smart = true}}}) {
+    for (const BannerStyle& style : bannerStyles()) {
         layout->apply(style.banners);
         closestPair(*camera, targets, style.name, best);
     }

@@ -80,13 +80,6 @@ std::string fieldOf(const content::LevelDesc& level, const std::string& name) {
     return name + ".position";
 }
 
-ScreenLayout* levelLayout(engine::World& w) {
-    for (ScreenLayout* l : w.findObjectsOfType<ScreenLayout>())
-        if (l->hudBand && l->toolRow)
-            return l;
-    return nullptr;
-}
-
 engine::GameObject* headOf(engine::GameObject& g) {
     if (g.name == "Head")
         return &g;
@@ -210,6 +203,20 @@ void liftedFaults(Game_Manager& gm, const engine::Camera& camera, const content:
 
 } // namespace
 
+ScreenLayout* levelLayout(engine::World& w) {
+    for (ScreenLayout* l : w.findObjectsOfType<ScreenLayout>())
+        if (l->hudBand && l->toolRow)
+            return l;
+    return nullptr;
+}
+
+const std::array<BannerStyle, 3>& bannerStyles() {
+    static const std::array<BannerStyle, 3> styles = {
+        BannerStyle{"no banner", {}}, BannerStyle{"a top banner", {.top = true}},
+        BannerStyle{"a smart banner", {.smart = true}}};
+    return styles;
+}
+
 std::vector<ViewFault> viewFaults(engine::World& world, const content::LevelDesc& level) {
     std::vector<ViewFault> faults;
     Game_Manager* gm = Game_Manager::instance.getOrNull();
@@ -223,12 +230,7 @@ std::vector<ViewFault> viewFaults(engine::World& world, const content::LevelDesc
     collect(*gm->level, pieces);
     const engine::Rect screen{0, 0, engine::Camera::kReferenceWidth,
                               engine::Camera::kReferenceHeight};
-    struct Style {
-        const char* name;
-        ShownBanners banners;
-    };
-    for (const Style& style : {Style{"no banner", {}}, Style{"a top banner", {.top = true}},
-                               Style{"a smart banner", {.smart = true}}}) {
+    for (const BannerStyle& style : bannerStyles()) {
         layout->apply(style.banners);
         struct Band {
             const char* name;

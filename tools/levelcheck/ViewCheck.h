@@ -1,13 +1,16 @@
 #pragma once
 
+#include "ads/ShownBanners.h"
 #include "content/level/LevelFile.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
 namespace engine {
 class World;
 }
+class ScreenLayout;
 
 // Whether a player sees every piece: through the level scene's own camera and the level
 // screen's own layout, read from the built scene.
@@ -20,6 +23,16 @@ struct ViewFault {
     /// the piece once that screw is put back or another is lifted. Reported, not a fault.
     bool underLiftedHead = false;
 };
+
+/// The level screen's layout (the one with a HUD band and a tool row), or nullptr.
+ScreenLayout* levelLayout(engine::World& world);
+
+/// The ways the level screen lays itself out, each looked at in turn.
+struct BannerStyle {
+    const char* name; ///< "no banner", "a top banner", "a smart banner"
+    ShownBanners banners;
+};
+const std::array<BannerStyle, 3>& bannerStyles();
 
 /// For each way the level screen lays itself out (no banner, a top banner, a smart banner),
 /// every hole, screw head, fake hole, key and lock that lies off screen or under the HUD
