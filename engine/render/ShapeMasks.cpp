@@ -88,11 +88,12 @@ std::shared_ptr<Sprite> flattenShape(const BakedShape& baked, Color fill, Color 
 std::shared_ptr<const Sprite> ShapeMasks::flattened(const std::shared_ptr<const BakedShape>& baked,
                                                     Color fill, Color outline) {
     for (Flat& f : m_flat)
-        if (f.baked.lock() == baked && f.fill == fill && f.outline == outline) {
+        if (f.key == baked.get() && f.fill == fill && f.outline == outline && !f.baked.expired()) {
             f.lastUsed = m_frame;
             return f.picture;
         }
-    m_flat.push_back({baked, fill, outline, flattenShape(*baked, fill, outline), m_frame});
+    m_flat.push_back(
+        {baked.get(), baked, fill, outline, flattenShape(*baked, fill, outline), m_frame});
     return m_flat.back().picture;
 }
 

@@ -50,6 +50,7 @@ private:
         int64_t lastUsed = 0;
     };
     struct Flat {
+        const BakedShape* key = nullptr; ///< compared first: a build asks for every shape
         std::weak_ptr<const BakedShape> baked;
         Color fill, outline;
         std::shared_ptr<const Sprite> picture;
