@@ -88,6 +88,8 @@ size_t PhysicsWorld::awakeBodies() const {
 }
 
 void PhysicsWorld::sceneLoading() {
+    if (m_impl->moveClock == 0 && m_impl->stepIndex == 0)
+        return; // never stepped, no object ever joined: as fresh as a new one (start-up)
     std::vector<Collider*> colliders = m_impl->colliders;
     std::vector<Rigidbody*> bodies = m_impl->bodies;
     std::vector<Vec3> velocities;
