@@ -47,9 +47,6 @@ async function aimAtScrews(page, next, count, from, to) {
   let lifted = await page.evaluate(() => tarvelo.liftedScrew());
   const recent = [];
   while (all.n < count) {
-    // Lifts free planks, and enough of them falling wins the level: the tally ends there,
-    // with the touches made on a board in play (the figures give how many).
-    if (await page.evaluate(() => tarvelo.err.some((l) => l.includes(' Complete')))) break;
     const targets = (await page.evaluate(() => tarvelo.boardTargets())).map((t) => ({ ...t, at: css(t) }));
     const liftedAt = targets.find((t) => t.name === lifted);
     const aims = targets.filter((t) => t.screw && t.name !== lifted && !recent.includes(t.name) &&
