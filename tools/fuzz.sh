@@ -12,7 +12,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Run alone on a fresh machine it needs the same packages as the tests.
 "$root/scripts/setup.sh"
 build="${TARVELO_FUZZ_BUILD:-$root/build/fuzz}"
-jobs="${TARVELO_JOBS:-4}"
+jobs="${TARVELO_JOBS:-$(nproc)}" # nproc counts the cores this run may use
 
 mapfile -t names < <(cd "$root/tests/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//')
 if (($#)); then

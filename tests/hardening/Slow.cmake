@@ -11,10 +11,10 @@ if(TARGET tests_hardening)
   endif()
   add_test(NAME StoreKill.SigkillSoak COMMAND tests_hardening --gtest_filter=StoreKill.*)
   set_tests_properties(StoreKill.SigkillSoak PROPERTIES
-    LABELS slow ENVIRONMENT "TARVELO_KILLS=200;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
+    LABELS slow ENVIRONMENT "${TARVELO_SOAK_KILLS}SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
     TIMEOUT 1200)
   add_test(NAME WinKill.SigkillSoak COMMAND tests_hardening --gtest_filter=WinKill.*)
   set_tests_properties(WinKill.SigkillSoak PROPERTIES
-    LABELS slow ENVIRONMENT "TARVELO_KILLS=200;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
+    LABELS slow ENVIRONMENT "${TARVELO_SOAK_KILLS}SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
     TIMEOUT 1200)
 endif()

@@ -30,6 +30,8 @@ TEST(LevelcheckGame, TheFirstFortyLevelsAreWonInOrderFromTheSplash) {
     options.dir = content::defaultLevelDirectory();
     options.replay = false;
     options.jobs = 4;
+    // The searches' results as committed; levelcheck.ShippedLevels fails if they are stale.
+    options.cacheFile = TARVELO_SEARCH_CACHE;
     levelcheck::CheckReport report = levelcheck::checkFolder(options);
     ASSERT_TRUE(report.ok()) << report.faults.front().text();
     ASSERT_GE(report.levels.size(), kLevelsPlayed);

@@ -3,6 +3,7 @@
 #include "tools/levelcheck/Chains.h"
 #include "tools/levelcheck/LevelChecks.h"
 #include "tools/levelcheck/ReplayProcesses.h"
+#include "tools/levelcheck/SearchCache.h"
 
 #include <algorithm>
 #include <atomic>
@@ -70,42 +71,119 @@ void noteSpacing(LevelReport& r) {
     note(r, "", text);
 }
 
-void solveLevel(LevelReport& r, size_t maxStates) {
-    const content::LevelDesc& level = *r.level;
-    BoardModel model(level);
-    r.solution = solve(model, maxStates);
+bool wanted(const std::vector<int>& only, int number) {
+    return only.empty() || std::find(only.begin(), only.end(), number) != only.end();
+}
+
+void take(LevelReport& r, const SearchResult& found) {
     r.solved = true;
-    if (!r.solution.found) {
-        fault(r, "",
-              r.solution.exhaustive
-                  ? "cannot be won without tools: none of the " +
-                        std::to_string(r.solution.states) +
-                        " board states it can reach has every plank broken"
-                  : "no win found within " + std::to_string(r.solution.states) + " board states");
+    r.solution = found.solution;
+    for (const SearchFault& f : found.faults)
+        fault(r, f.field, f.message);
+    if (!r.solution.found)
+        return;
+    r.moveNames = found.moveNames;
+    r.difficulty = found.difficulty;
+    r.score = r.difficulty.score;
+    for (const BombLine& b : found.bombLines)
+        r.bombLines.push_back({b, std::nullopt});
+}
+
+// The names of the levels that do not match the cache: changed or new, and kept but gone.
+std::string cacheMismatch(const CheckReport& report, const std::vector<bool>& searchable,
+                          const SearchCache& cache) {
+    std::vector<std::string> changed, gone;
+    std::set<std::string> present;
+    for (size_t i = 0; i < report.levels.size(); ++i) {
+        const LevelReport& r = report.levels[i];
+        if (!searchable[i])
+            continue;
+        present.insert(r.file);
+        if (!cache.find(r.file, r.hash))
+            changed.push_back(r.file);
+    }
+    for (const auto& [file, entry] : cache.entries())
+        if (!present.count(file))
+            gone.push_back(file);
+    auto list = [](const std::vector<std::string>& names) {
+        std::string out;
+        for (size_t i = 0; i < names.size() && i < 8; ++i)
+            out += (i ? ", " : "") + names[i];
+        return names.size() > 8 ? out + " and " + std::to_string(names.size() - 8) + " more" : out;
+    };
+    std::string text;
+    if (!changed.empty())
+        text = "changed or new, searched again: " + list(changed);
+    if (!gone.empty())
+        text +=
+            (text.empty() ? "" : "; ") + std::string("kept but no longer searched: ") + list(gone);
+    return text;
+}
+
+// The searches are independent and pure: one thread each, `jobs` at a time, each level
+// taken from the cache where its file is kept unchanged. They are all joined before any
+// replay process forks.
+void searchLevels(CheckReport& report, const CheckOptions& options, const std::vector<int>& only) {
+    std::string unusable;
+    SearchCache cache = options.cacheFile.empty()
+                            ? SearchCache(options.maxStates)
+                            : SearchCache::load(options.cacheFile, options.maxStates, unusable);
+    std::vector<bool> searchable;
+    for (const LevelReport& r : report.levels)
+        searchable.push_back(r.level && r.faults.empty());
+    std::vector<std::optional<SearchResult>> results(report.levels.size());
+    std::atomic<size_t> next{0};
+    std::atomic<int> searched{0}, kept{0};
+    auto worker = [&] {
+        for (size_t i; (i = next++) < report.levels.size();) {
+            LevelReport& r = report.levels[i];
+            if (!searchable[i] || !wanted(only, r.number))
+                continue;
+            const SearchResult* known = cache.find(r.file, r.hash);
+            if (known && !options.verifyCache) {
+                results[i] = *known;
+                r.fromCache = true;
+                ++kept;
+            } else {
+                results[i] = searchLevel(*r.level, options.maxStates);
+                ++searched;
+            }
+            take(r, *results[i]);
+            if (known && !r.fromCache && !sameResult(*known, *results[i]))
+                fault(r, "",
+                      "the search finds otherwise than " + options.cacheFile.filename().string() +
+                          " keeps for this file: run " + kSearchCacheCommand);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int k = 0; k < std::max(1, options.jobs); ++k)
+        pool.emplace_back(worker);
+    for (auto& t : pool)
+        t.join();
+    report.searched = searched;
+    report.kept = kept;
+
+    const std::string name = options.cacheFile.filename().string();
+    if (options.writeCache) {
+        SearchCache fresh(options.maxStates);
+        for (size_t i = 0; i < report.levels.size(); ++i)
+            if (results[i])
+                fresh.put(report.levels[i].file, {report.levels[i].hash, *results[i]});
+        std::string error;
+        if (!only.empty())
+            report.faults.push_back(
+                {name, "all levels", "", "not written: every level must be searched"});
+        else if (!fresh.save(options.cacheFile, error))
+            report.faults.push_back({name, "all levels", "", error});
         return;
     }
-    r.moveNames = moveNames(model, model.start(), r.solution);
-    r.difficulty = measure(model, r.solution);
-    r.score = r.difficulty.score;
-
-    // The bomb tutorial: whichever screw the player blows away first, the board stays
-    // winnable by taps; each such line is replayed too.
-    if (level.hints && level.hints->name == "-Lvl_2-") {
-        State start = model.start();
-        for (const auto& s : level.screws) {
-            Line line;
-            line.bomb = s.id;
-            State after = model.bomb(start, model.holeIndex(s.hole));
-            line.solution = solveFrom(model, after, maxStates);
-            if (!line.solution.found) {
-                fault(r, "levelinfo.Tutorial",
-                      "the bomb on screw \"" + s.id + "\" leaves the level unwinnable");
-                continue;
-            }
-            line.moveNames = moveNames(model, after, line.solution);
-            r.bombLines.push_back(std::move(line));
-        }
-    }
+    if (!options.cacheStrict)
+        return;
+    std::string mismatch = unusable.empty() ? cacheMismatch(report, searchable, cache) : unusable;
+    if (!mismatch.empty())
+        report.faults.push_back(
+            {name, "all levels", "",
+             "out of date (" + mismatch + "): run " + kSearchCacheCommand + " and commit it"});
 }
 
 void judgeReplay(LevelReport& r, const std::string& timing) {
@@ -151,10 +229,6 @@ void checkCurve(CheckReport& report) {
             fault(levels[i], "", text);
         }
     }
-}
-
-bool wanted(const std::vector<int>& only, int number) {
-    return only.empty() || std::find(only.begin(), only.end(), number) != only.end();
 }
 
 // The reference replay as a headless script, headed by the whole move list: a replay that
@@ -221,28 +295,6 @@ ReplayPlan planFor(const content::LevelDesc& level, const Solution& solution,
     return plan;
 }
 
-std::vector<std::string> moveNames(const BoardModel& model, const State& from, const Solution& s) {
-    const content::LevelDesc& level = model.level();
-    std::map<int, std::string> screwAt;
-    for (const auto& screw : level.screws) {
-        int hole = model.holeIndex(screw.hole);
-        if ((from.screws >> hole) & 1)
-            screwAt[hole] = screw.id;
-    }
-    std::vector<std::string> out;
-    for (const Move& m : s.moves) {
-        std::string screw = screwAt[m.from];
-        screwAt.erase(m.from);
-        if (m.to < 0) {
-            out.push_back(screw + " -> out");
-            continue;
-        }
-        screwAt[m.to] = screw;
-        out.push_back(screw + " -> " + level.holes[size_t(m.to)].id);
-    }
-    return out;
-}
-
 double rewardTimeFor(double seconds, size_t moves) {
     const double knows = seconds + kThinkSeconds * double(moves);
     return std::ceil(kRewardFactor * knows / 5) * 5;
@@ -292,6 +344,7 @@ CheckReport checkFolder(const CheckOptions& options) {
             fault(r, "", "cannot be read");
             continue;
         }
+        r.hash = contentHash(text);
         content::LevelParse parsed = content::parseLevel(text, r.file, r.number);
         r.faults = parsed.errors;
         if (!parsed.level)
@@ -310,22 +363,7 @@ CheckReport checkFolder(const CheckOptions& options) {
     std::vector<int> only = options.only;
     if (options.sampledOnly && options.replaySample > 0 && only.empty())
         only = sampleLevels(int(report.levels.size()), options.replaySample, options.sampleSeed);
-    // The searches are independent and pure: one thread each, `jobs` at a time. They are
-    // all joined before any replay process forks.
-    {
-        std::atomic<size_t> next{0};
-        auto worker = [&] {
-            for (size_t i; (i = next++) < report.levels.size();)
-                if (report.levels[i].level && report.levels[i].faults.empty() &&
-                    wanted(only, report.levels[i].number))
-                    solveLevel(report.levels[i], options.maxStates);
-        };
-        std::vector<std::thread> pool;
-        for (int k = 0; k < std::max(1, options.jobs); ++k)
-            pool.emplace_back(worker);
-        for (auto& t : pool)
-            t.join();
-    }
+    searchLevels(report, options, only);
     for (auto& e : checkLevelSet(loaded))
         for (auto& r : report.levels)
             if (r.file == e.file)

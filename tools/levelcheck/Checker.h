@@ -3,6 +3,7 @@
 #include "content/level/LevelFile.h"
 #include "tools/levelcheck/Difficulty.h"
 #include "tools/levelcheck/Replay.h"
+#include "tools/levelcheck/Search.h"
 #include "tools/levelcheck/Solver.h"
 
 #include <filesystem>
@@ -51,13 +52,21 @@ struct CheckOptions {
     /// Also plays the replayed levels in chains of this many consecutive levels, each chain
     /// in one process under every timing, as a session plays them; 0 or 1: alone only.
     int chainLength = 0;
+    /// Search results kept by level content (SearchCache.h): a level whose file is kept
+    /// there unchanged is not searched again; empty: every level is searched.
+    std::filesystem::path cacheFile;
+    /// The cache must match the folder: a level changed, added or gone, or a cache from
+    /// another checker, is a fault that names the command writing it anew.
+    bool cacheStrict = false;
+    /// Levels chosen for the search (`only`, the sample) are searched even when kept, and a
+    /// kept result that differs from the fresh one is a fault.
+    bool verifyCache = false;
+    /// Writes the cache anew from this run's results; every level must be searched or kept.
+    bool writeCache = false;
 };
 
 /// A move list to replay: the shortest win, or one that starts with the bomb on a screw.
-struct Line {
-    std::string bomb; ///< the screw the bomb takes first; empty: taps alone
-    Solution solution;
-    std::vector<std::string> moveNames; ///< "s1 -> h3" per move
+struct Line : BombLine {
     std::optional<ReplayResult> replay;
 };
 
@@ -66,7 +75,9 @@ struct LevelReport {
     int number = 0;
     std::optional<content::LevelDesc> level; ///< set when the file loaded
     Solution solution;
-    bool solved = false;                ///< the search ran
+    std::string hash;                   ///< of the file's bytes (SearchCache.h)
+    bool solved = false;                ///< the search ran, or its result was kept
+    bool fromCache = false;             ///< the result was kept, not searched again
     std::vector<std::string> moveNames; ///< "s1 -> h3" per move
     std::optional<ReplayResult> replay; ///< under the reference timing
     /// Under every other timing, with the timing's name.
@@ -85,6 +96,8 @@ struct CheckReport {
     std::vector<content::LevelError> faults; ///< every fault, in level order
     std::vector<content::LevelError> notes;  ///< every note, in level order
     bool replaysSkipped = false;             ///< a file did not load, so the game would not
+    int searched = 0;                        ///< levels searched by this run
+    int kept = 0;                            ///< levels whose kept result served
     bool ok() const { return faults.empty() && !levels.empty(); }
 };
 
@@ -94,8 +107,6 @@ CheckReport checkFolder(const CheckOptions& options);
 ReplayPlan planFor(const content::LevelDesc& level, const Solution& solution,
                    const std::vector<std::string>& names, const std::string& bomb,
                    const std::vector<content::LevelDesc>& levels, size_t index);
-/// Names of the moves ("s1 -> h3"), each screw followed from where it is in `from`.
-std::vector<std::string> moveNames(const BoardModel& model, const State& from, const Solution& s);
 /// The per-level table, the move lists and the faults.
 void printReport(const CheckReport& report, std::ostream& out);
 /// The levels a sampled run replays: the first two (the tutorials) and `count` more.

@@ -4,6 +4,8 @@
 #include "tools/levelcheck/Explain.h"
 #include "tools/levelcheck/LevelChecks.h"
 
+#include <sched.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -17,7 +19,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: levelcheck [--jobs N] [--no-replay] [--scripts DIR] [--trace LEVEL]\n"
     "                  [--max-states N] [--timings all|reference|sample[:SEED]|N,...]\n"
-    "                  [--chains N]\n"
+    "                  [--chains N] [--cache FILE [--cache-strict] [--verify-cache]\n"
+    "                  [--write-cache]]\n"
     "                  [--only N[-M],...] [--sample-levels K[:SEED] [--sampled-only]]\n"
     "                  [--curve FILE.png] [--write-reward-times]\n"
     "                  [--explain FILE \"SCREW HOLE, ...\"] [LEVELS_DIR]";
@@ -26,6 +29,10 @@ int defaultJobs() {
     // A shared machine caps its parallel jobs the same way the test script does.
     if (const char* cap = std::getenv("TARVELO_JOBS"); cap && std::atoi(cap) > 0)
         return std::atoi(cap);
+    // The cores this process may run on (taskset, a container's cpuset), not the machine's.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
@@ -160,6 +167,14 @@ int main(int argc, char** argv) {
             writeRewardTimes = true;
         } else if (arg == "--curve" && i + 1 < argc) {
             curve = argv[++i];
+        } else if (arg == "--cache" && i + 1 < argc) {
+            options.cacheFile = argv[++i];
+        } else if (arg == "--cache-strict") {
+            options.cacheStrict = true;
+        } else if (arg == "--verify-cache") {
+            options.verifyCache = true;
+        } else if (arg == "--write-cache") {
+            options.writeCache = true;
         } else if (arg == "--sampled-only") {
             options.sampledOnly = true;
         } else if (arg == "--no-replay") {
@@ -193,6 +208,12 @@ int main(int argc, char** argv) {
         levelcheck::explainMoves(levelcheck::BoardModel(*parsed.level), explainMoves, std::cout);
         return 0;
     }
+    if ((options.cacheStrict || options.verifyCache || options.writeCache) &&
+        options.cacheFile.empty()) {
+        std::cerr << "levelcheck: --cache-strict, --verify-cache and --write-cache need --cache\n"
+                  << kUsage << "\n";
+        return 2;
+    }
     auto started = std::chrono::steady_clock::now();
     levelcheck::CheckReport report = levelcheck::checkFolder(options);
     levelcheck::printReport(report, std::cout);
@@ -207,6 +228,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!options.cacheFile.empty())
+        std::cout << "search: " << report.searched << " levels searched, " << report.kept
+                  << " kept in " << options.cacheFile.filename().string() << "\n";
     std::cout << "checked in " << seconds << " s with " << options.jobs << " jobs\n";
     return report.ok() ? 0 : 1;
 }
