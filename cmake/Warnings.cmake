@@ -4,6 +4,7 @@ function(tarvelo_target_options target)
   if(TARVELO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  tarvelo_precompile(${target})
 endfunction()
 
 if(TARVELO_SANITIZE)

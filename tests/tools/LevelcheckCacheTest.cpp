@@ -153,17 +153,26 @@ void levelGone(const fs::path& levels, const fs::path&) {
     fs::remove(levels / "level_04.json");
 }
 
+// Two branches' caches merged line by line: each kept its own result for a level.
+void keptTwice(const fs::path&, const fs::path& cache) {
+    std::string text = readText(cache);
+    const size_t first = text.find("{\"file\":\"level_02.json\"");
+    ASSERT_NE(first, std::string::npos);
+    writeText(cache, text + text.substr(first, text.find('\n', first) + 1 - first));
+}
+
 void notJson(const fs::path&, const fs::path& cache) {
     writeText(cache, readText(cache) + "{\"file\": \n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Spoiled, LevelcheckCacheMismatch,
-                         ::testing::Values(Mismatch{"OtherChecker", otherChecker, 4,
-                                                    "written by another checker"},
-                                           Mismatch{"LevelGone", levelGone, 0,
-                                                    "kept but no longer searched: level_04.json"},
-                                           Mismatch{"NotJson", notJson, 4, "cannot be read"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Spoiled, LevelcheckCacheMismatch,
+    ::testing::Values(Mismatch{"OtherChecker", otherChecker, 4, "written by another checker"},
+                      Mismatch{"LevelGone", levelGone, 0,
+                               "kept but no longer searched: level_04.json"},
+                      Mismatch{"KeptTwice", keptTwice, 4, "keeps level_02.json twice"},
+                      Mismatch{"NotJson", notJson, 4, "cannot be read"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelcheckCache, AVerifyingRunSearchesAfreshAndCatchesAKeptResultThatLies) {
     written();

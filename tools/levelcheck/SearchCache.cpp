@@ -156,7 +156,13 @@ SearchCache SearchCache::load(const std::filesystem::path& path, size_t maxState
             if (line.empty())
                 continue;
             const json entry = json::parse(line);
-            cache.put(entry.at("file"), {entry.at("hash"), resultFrom(entry.at("result"))});
+            const std::string file = entry.at("file");
+            // Two lines for one file: two caches merged line by line.
+            if (cache.m_entries.count(file)) {
+                unusable = "keeps " + file + " twice";
+                return SearchCache(maxStates);
+            }
+            cache.put(file, {entry.at("hash"), resultFrom(entry.at("result"))});
         }
     } catch (const json::exception& e) {
         unusable = std::string("cannot be read: ") + e.what();
