@@ -2,9 +2,8 @@
 #include "tools/levelcheck/Checker.h"
 #include "tools/levelcheck/CurvePicture.h"
 #include "tools/levelcheck/Explain.h"
+#include "tools/levelcheck/Jobs.h"
 #include "tools/levelcheck/LevelChecks.h"
-
-#include <sched.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,7 +11,6 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -24,17 +22,6 @@ constexpr const char* kUsage =
     "                  [--only N[-M],...] [--sample-levels K[:SEED] [--sampled-only]]\n"
     "                  [--curve FILE.png] [--write-reward-times]\n"
     "                  [--explain FILE \"SCREW HOLE, ...\"] [LEVELS_DIR]";
-
-int defaultJobs() {
-    // A shared machine caps its parallel jobs the same way the test script does.
-    if (const char* cap = std::getenv("TARVELO_JOBS"); cap && std::atoi(cap) > 0)
-        return std::atoi(cap);
-    // The cores this process may run on (taskset, a container's cpuset), not the machine's.
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
 
 // "all", "reference", "sample[:SEED]" (the reference and two more, picked by the seed, or by
 // the clock so that each run tries others; the seed is printed to repeat a run) or
@@ -130,7 +117,7 @@ void rewriteRewardTimes(const levelcheck::CheckReport& report, const std::filesy
 int main(int argc, char** argv) {
     levelcheck::CheckOptions options;
     options.dir = content::defaultLevelDirectory();
-    options.jobs = defaultJobs();
+    options.jobs = levelcheck::defaultJobs();
     std::string explainLevel, explainMoves, curve;
     bool writeRewardTimes = false;
     for (int i = 1; i < argc; ++i) {

@@ -2,6 +2,7 @@
 // checker proves it: the model's win, its replays in the game under every timing, the view
 // check; then sets `RewardTime` by the rule from the reference replay.
 #include "tools/levelcheck/Checker.h"
+#include "tools/levelcheck/Jobs.h"
 #include "tools/levelcheck/LevelChecks.h"
 #include "tools/levelgen/Arrange.h"
 #include "tools/levelgen/Plan.h"
@@ -128,7 +129,9 @@ int arrange(const std::filesystem::path& dir, int from, int jobs) {
 
 int main(int argc, char** argv) {
     unsigned seed = 1;
-    int count = 40, jobs = 6, first = 1, last = 1 << 30, arrangeFrom = 0;
+    // Six at most by default: each candidate search holds its own states.
+    int count = 40, jobs = std::min(6, levelcheck::defaultJobs()), first = 1, last = 1 << 30,
+        arrangeFrom = 0;
     bool replay = true;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
