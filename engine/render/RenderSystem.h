@@ -48,7 +48,7 @@ struct RenderOptions {
     /// Draws each frame into a render target kept between frames (the app turns it off
     /// with the "FrameCache" setting), so that a changed frame is drawn only where it changed
     /// on every back end; without one (or once the renderer loses its targets) frames go
-    /// straight to the window as before.
+    /// straight to the window.
     bool frameCache = true;
 };
 
