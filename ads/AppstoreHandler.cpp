@@ -3,13 +3,11 @@
 #include "engine/app/AppInfo.h"
 #include "engine/app/Config.h"
 
-#include <SDL_platform.h>
-
 #include <algorithm>
 #include <cctype>
 
 void AppstoreHandler::openAppInStore(const std::string& appID) {
-    version = SDL_GetPlatform();
+    version = engine::AppInfo::platformName();
     splitarray.clear();
     for (size_t start = 0, dot; start <= version.size(); start = dot + 1) {
         dot = std::min(version.find('.', start), version.size());

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/DevServices.h"
+
 #include <charconv>
 #include <functional>
 #include <map>
@@ -83,8 +85,9 @@ const std::map<std::string, Option, std::less<>>& table() {
 } // namespace
 
 std::string usage() {
-    return "usage: tarvelo [--headless] [--data-dir DIR] [--config FILE] [--script FILE] "
-           "[--seed N] [--fps N] [--dev-services]";
+    return std::string("usage: tarvelo [--headless] [--data-dir DIR] [--config FILE] "
+                       "[--script FILE] [--seed N] [--fps N]") +
+           (hasDevServices() ? " [--dev-services]" : "");
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {

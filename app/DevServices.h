@@ -11,5 +11,7 @@ namespace app {
 /// lives and points every web host of the config at it; in a play build (and in the browser,
 /// where nothing may listen on a socket) logs one line and keeps the config's hosts.
 void startDevServices(engine::World& world, engine::Config& config);
+/// Whether this build holds the service double (the usage line offers --dev-services only then).
+bool hasDevServices();
 
 } // namespace app

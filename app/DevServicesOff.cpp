@@ -10,4 +10,8 @@ void startDevServices(engine::World& world, engine::Config&) {
     world.log().warning("Dev services: not in this build; using the config's hosts");
 }
 
+bool hasDevServices() {
+    return false;
+}
+
 } // namespace app

@@ -9,4 +9,8 @@ void startDevServices(engine::World& world, engine::Config& config) {
     devserver::startDevServices(world, config);
 }
 
+bool hasDevServices() {
+    return true;
+}
+
 } // namespace app

@@ -1,5 +1,6 @@
 #include "app/Presentation.h"
 
+#include "engine/app/Config.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 
@@ -47,6 +48,9 @@ Presentation addPresentation(engine::World& world, bool windowed) {
     // Headless frames come from SDL's software renderer: the same pixels on every machine,
     // and no GL driver loaded for nothing.
     options.software = !windowed;
+    const auto& config = engine::Config::of(world);
+    options.fontPath = config.getString("FontPath", "");
+    options.frameCache = config.getBool("FrameCache", true);
     if (!windowed) // keeps SDL from backing the software frame with a GL texture after all
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto& render = world.addSubsystem(std::make_unique<engine::RenderSystem>(world, options));

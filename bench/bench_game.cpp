@@ -116,6 +116,8 @@ struct Game {
         options.mode = mode;
         // As the app: a window prefers the accelerated renderer, headless frames are software.
         options.software = mode != engine::RenderMode::Window;
+        options.fontPath = config.getString("FontPath", "");
+        options.frameCache = config.getBool("FrameCache", true);
         if (mode != engine::RenderMode::Recording)
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         render = &w.addSubsystem(std::make_unique<engine::RenderSystem>(w, options));

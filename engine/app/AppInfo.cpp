@@ -121,6 +121,10 @@ bool AppInfo::isWebUrl(std::string_view url) {
                         [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; });
 }
 
+std::string AppInfo::platformName() {
+    return SDL_GetPlatform();
+}
+
 bool AppInfo::openUrl(std::string_view url) {
     if (!isWebUrl(url)) {
         m_log.warning("Refused to open \"" + std::string(url) + "\": only http and https " +

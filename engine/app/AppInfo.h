@@ -77,6 +77,8 @@ public:
     /// Every address handed to the opener, in order.
     const std::vector<std::string>& openedUrls() const { return m_opened; }
     static bool isWebUrl(std::string_view url);
+    /// The platform's name as SDL gives it ("Linux", "Android", "iOS", "Emscripten").
+    static std::string platformName();
 
     /// Seconds before the screen may sleep; -1 never sleeps.
     void setSleepTimeout(int seconds);

@@ -8,8 +8,12 @@
 #include "engine/input/Input.h"
 #include "engine/input/TouchCaster.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/store/Store.h"
 #include "engine/time/Clock.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Widget.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,18 +21,6 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
-
-// The UI and the renderer are optional here: the driver works (and is tested) without them.
-#if __has_include("engine/ui/UiSystem.h") && __has_include("engine/ui/Widget.h")
-#include "engine/ui/Button.h"
-#include "engine/ui/UiSystem.h"
-#include "engine/ui/Widget.h"
-#define TARVELO_HAS_UI 1
-#endif
-#if __has_include("engine/render/RenderSystem.h")
-#include "engine/render/RenderSystem.h"
-#define TARVELO_HAS_RENDER 1
-#endif
 
 namespace engine {
 
@@ -56,19 +48,15 @@ std::string pointText(Vec2 p) {
 HeadlessDriver::HeadlessDriver(World& world, int fps, std::ostream& out, std::ostream& err)
     : m_world(world), m_clock(manualClockOf(world)), m_fps(fps > 0 ? fps : 60), m_out(out),
       m_err(err) {
-#ifdef TARVELO_HAS_UI
     click = [&world](std::string_view name, std::string& why) {
         auto* ui = world.subsystem<UiSystem>();
         why = "the world has no UI system";
         return ui && ui->tapClick(name, why);
     };
-#endif
-#ifdef TARVELO_HAS_RENDER
     screenshot = [&world](const std::string& file) {
         auto* r = world.subsystem<RenderSystem>();
         return r && r->screenshot(file);
     };
-#endif
 }
 
 void HeadlessDriver::stepFrame() {
@@ -144,10 +132,8 @@ void HeadlessDriver::tapAt(Vec2 screen) {
 }
 
 std::optional<Vec2> HeadlessDriver::screenPointOf(GameObject& object, std::string& why) const {
-#ifdef TARVELO_HAS_UI
     if (auto* w = object.get<Widget>())
         return w->screenRect().center();
-#endif
     Camera* camera = Camera::main(m_world);
     if (!camera) {
         why = "no active camera to place \"" + object.name + "\" on the screen";
@@ -162,14 +148,12 @@ std::optional<Vec2> HeadlessDriver::screenPointOf(GameObject& object, std::strin
 }
 
 GameObject* HeadlessDriver::touchTaker(Vec2 screen) const {
-#ifdef TARVELO_HAS_UI
     if (auto* ui = m_world.subsystem<UiSystem>())
         if (Widget* hit = ui->widgetAt(screen)) {
             // A label on a button passes its press on: the button is what takes the touch.
             Widget* press = UiSystem::pressHandlerFor(hit);
             return &(press ? press : hit)->gameObject();
         }
-#endif
     for (auto* caster : m_world.findObjectsOfType<TouchCaster>())
         return caster->touchTarget(screen);
     return nullptr;
@@ -184,7 +168,6 @@ int HeadlessDriver::expectTappable(const ScriptCommand& c) {
     if (!point)
         return fail(c, "expect-tappable: " + why);
     GameObject* taker = touchTaker(*point);
-#ifdef TARVELO_HAS_UI
     auto* ui = m_world.subsystem<UiSystem>();
     if (auto* b = taker == g ? g->get<Button>() : nullptr; b && ui && ui->guardHolds(*b, *point)) {
         char left[32];
@@ -194,7 +177,6 @@ int HeadlessDriver::expectTappable(const ScriptCommand& c) {
                            "touch in " +
                            left + " s");
     }
-#endif
     if (taker == g)
         return kOk;
     return fail(c, "expect-tappable: the touch at " + pointText(*point) + " on \"" + c.text +

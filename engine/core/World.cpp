@@ -159,41 +159,33 @@ void World::moveToScene(GameObject& object, Scene& scene) {
     }
 }
 
-std::vector<GameObject*> World::allObjects() const {
-    std::vector<GameObject*> out;
+template <class F> GameObject* World::firstObject(F&& fn) const {
     for (const Scene* s : {m_active.get(), m_persistent.get()})
         for (auto& o : s->m_objects)
-            if (!o->m_destroying)
-                out.push_back(o.get());
-    return out;
+            if (!o->m_destroying && fn(*o))
+                return o.get();
+    return nullptr;
 }
 
 GameObject* World::find(std::string_view name) const {
-    for (auto* g : allObjects())
-        if (g->name == name && g->activeInHierarchy())
-            return g;
-    return nullptr;
+    return firstObject([&](GameObject& g) { return g.name == name && g.activeInHierarchy(); });
 }
 
 GameObject* World::findAny(std::string_view name) const {
-    for (auto* g : allObjects())
-        if (g->name == name)
-            return g;
-    return nullptr;
+    return firstObject([&](GameObject& g) { return g.name == name; });
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-    for (auto* g : allObjects())
-        if (g->tag == tag && g->activeInHierarchy())
-            return g;
-    return nullptr;
+    return firstObject([&](GameObject& g) { return g.tag == tag && g.activeInHierarchy(); });
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (auto* g : allObjects())
-        if (g->tag == tag && g->activeInHierarchy())
-            out.push_back(g);
+    firstObject([&](GameObject& g) {
+        if (g.tag == tag && g.activeInHierarchy())
+            out.push_back(&g);
+        return false;
+    });
     return out;
 }
 

@@ -155,7 +155,9 @@ private:
     void switchScene();
     void compactRegistry();
     void wake(GameObject& object);
-    std::vector<GameObject*> allObjects() const;
+    /// Calls `fn` on each live object, the active scene's first, until it returns true; that
+    /// object, or nullptr. No list is made: find() runs often, on scenes of many objects.
+    template <class F> GameObject* firstObject(F&& fn) const;
 
     struct PendingDestroy {
         Ref<GameObject> object;

@@ -1,6 +1,5 @@
 #include "engine/render/RenderSystem.h"
 
-#include "engine/app/Config.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ChangeKey.h"
@@ -24,10 +23,7 @@ namespace engine {
 RenderSystem::RenderSystem(World& world, RenderOptions options)
     : m_world(world), m_options(std::move(options)), m_mode(m_options.mode),
       m_fakeWidth(m_options.width), m_fakeHeight(m_options.height) {
-    std::filesystem::path font = m_options.fontPath;
-    if (font.empty())
-        font = Config::of(world).getString("FontPath", "");
-    m_fonts = std::make_unique<Fonts>(world.log(), font);
+    m_fonts = std::make_unique<Fonts>(world.log(), m_options.fontPath);
     if (m_mode != RenderMode::Recording) {
         m_backend = std::make_unique<Backend>(world.log(), m_options);
         if (!m_backend->ok()) {
@@ -35,7 +31,7 @@ RenderSystem::RenderSystem(World& world, RenderOptions options)
             m_mode = RenderMode::Recording;
             world.log().error("Render: drawing nothing, recording the draw list only");
         } else {
-            setFrameCache(m_options.frameCache && Config::of(world).getBool("FrameCache", true));
+            setFrameCache(m_options.frameCache);
         }
     }
 }

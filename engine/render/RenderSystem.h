@@ -41,14 +41,14 @@ struct RenderOptions {
     /// Forces SDL's "software" renderer when true; otherwise the accelerated one is
     /// preferred ("opengl" offscreen) and software is the fallback.
     bool software = false;
-    /// Font file; empty: the "FontPath" setting, else DejaVu Sans from the system.
+    /// Font file; empty: DejaVu Sans from the system. (The app passes the "FontPath" setting.)
     std::filesystem::path fontPath;
     /// Largest bake of a board shape, in texels along its longer side.
     int maxMaskTexels = 512;
-    /// Draws each frame into a render target kept between frames (the "FrameCache"
-    /// setting may turn it off), so that a changed frame is drawn only where it changed
+    /// Draws each frame into a render target kept between frames (the app turns it off
+    /// with the "FrameCache" setting), so that a changed frame is drawn only where it changed
     /// on every back end; without one (or once the renderer loses its targets) frames go
-    /// straight to the window as before.
+    /// straight to the window.
     bool frameCache = true;
 };
 

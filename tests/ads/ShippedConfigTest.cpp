@@ -1,4 +1,4 @@
-#include "support/AdsWorld.h"
+#include "tests/ads/support/AdsWorld.h"
 
 #include "ads/AddIds.h"
 #include "ads/AddsCalling.h"

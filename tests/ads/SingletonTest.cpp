@@ -1,4 +1,4 @@
-#include "../engine/support/TestWorld.h"
+#include "tests/engine/support/TestWorld.h"
 
 #include "ads/Singleton.h"
 #include "engine/core/Scene.h"

@@ -1,5 +1,5 @@
-#include "../engine/support/Immutable.h"
-#include "../engine/support/TempDir.h"
+#include "tests/engine/support/Immutable.h"
+#include "tests/engine/support/TempDir.h"
 
 #include "engine/app/InstanceLock.h"
 

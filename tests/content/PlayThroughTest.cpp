@@ -1,4 +1,4 @@
-#include "support/BoardFixture.h"
+#include "tests/content/support/BoardFixture.h"
 
 #include "engine/core/Transform.h"
 #include "game/Bolt.h"

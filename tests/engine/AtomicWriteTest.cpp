@@ -1,6 +1,6 @@
-#include "support/FileSizeLimit.h"
-#include "support/Immutable.h"
-#include "support/TempDir.h"
+#include "tests/engine/support/FileSizeLimit.h"
+#include "tests/engine/support/Immutable.h"
+#include "tests/engine/support/TempDir.h"
 
 #include "engine/core/AtomicWrite.h"
 

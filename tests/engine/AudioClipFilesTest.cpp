@@ -1,4 +1,4 @@
-#include "support/TempDir.h"
+#include "tests/engine/support/TempDir.h"
 
 #include "engine/audio/ClipFiles.h"
 #include "engine/audio/Synth.h"

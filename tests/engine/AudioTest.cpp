@@ -1,4 +1,4 @@
-#include "support/TestWorld.h"
+#include "tests/engine/support/TestWorld.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"

@@ -1,6 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/image/ImageDecoder.h"
-#include "support/TempDir.h"
+#include "tests/engine/support/TempDir.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/TestWorld.h"
+#include "tests/engine/support/TestWorld.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"

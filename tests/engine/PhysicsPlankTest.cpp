@@ -1,4 +1,4 @@
-#include "PhysicsFixture.h"
+#include "tests/engine/PhysicsFixture.h"
 
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsInternal.h"

@@ -1,4 +1,4 @@
-#include "PhysicsFixture.h"
+#include "tests/engine/PhysicsFixture.h"
 
 using namespace engine;
 

@@ -1,5 +1,5 @@
 // Boards that come to rest, and play the same whatever the process ran before.
-#include "PhysicsFixture.h"
+#include "tests/engine/PhysicsFixture.h"
 
 #include "engine/core/Math.h"
 

@@ -1,5 +1,5 @@
-#include "support/FileSizeLimit.h"
-#include "support/TempDir.h"
+#include "tests/engine/support/FileSizeLimit.h"
+#include "tests/engine/support/TempDir.h"
 
 #include "engine/core/Log.h"
 #include "engine/image/ImageDecoder.h"

@@ -1,5 +1,5 @@
-#include "support/TempDir.h"
-#include "support/TestWorld.h"
+#include "tests/engine/support/TempDir.h"
+#include "tests/engine/support/TestWorld.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"

@@ -2,7 +2,7 @@
 // set is read back for the run either way.
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"
-#include "support/TempDir.h"
+#include "tests/engine/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/store/Store.h"
 #include "engine/core/Log.h"
-#include "support/KillHarness.h"
-#include "support/TempDir.h"
+#include "tests/engine/support/KillHarness.h"
+#include "tests/engine/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "support/Workbench.h"
+#include "tests/game/support/Workbench.h"
 
 #include "engine/physics/Collider.h"
 #include "game/BoltChild.h"

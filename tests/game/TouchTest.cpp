@@ -1,4 +1,4 @@
-#include "support/Workbench.h"
+#include "tests/game/support/Workbench.h"
 
 #include "content/level/BoardGeometry.h"
 

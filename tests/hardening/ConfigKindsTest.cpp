@@ -1,8 +1,8 @@
 // The whole game on a config whose every value is of the wrong kind or out of its range:
 // each reader says so in one line naming the key, the value and the default, and the game
 // runs on the defaults. Secrets stay out of the log even then.
-#include "../engine/support/TempDir.h"
-#include "support/GameProcess.h"
+#include "tests/engine/support/TempDir.h"
+#include "tests/hardening/support/GameProcess.h"
 
 #include <gtest/gtest.h>
 

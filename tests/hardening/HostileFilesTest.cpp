@@ -1,6 +1,6 @@
 // Whole-game runs with files that are not what they should be: each gets one clear line and
 // the fallback the file already has, and the run neither aborts nor waits.
-#include "../engine/support/TempDir.h"
+#include "tests/engine/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

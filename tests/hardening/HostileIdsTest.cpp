@@ -1,7 +1,7 @@
 // App ids arrive in downloaded catalogues and name files in the data folder and store pages:
 // anything that is not a package identifier must write nothing and open nothing.
-#include "../services/support/PromoPanel.h"
-#include "../services/support/ServiceWorld.h"
+#include "tests/services/support/PromoPanel.h"
+#include "tests/services/support/ServiceWorld.h"
 
 #include "ads/AddsCalling.h"
 #include "engine/app/AppInfo.h"

@@ -1,8 +1,8 @@
 // Pictures are refused by the size their header declares, before any pixel is decoded, and
 // only the PNG and JPEG decoders are ever reached.
-#include "../engine/support/TempDir.h"
-#include "../services/support/PromoPanel.h"
-#include "../services/support/ServiceWorld.h"
+#include "tests/engine/support/TempDir.h"
+#include "tests/services/support/PromoPanel.h"
+#include "tests/services/support/ServiceWorld.h"
 
 #include "engine/core/Log.h"
 #include "engine/image/ImageDecoder.h"

@@ -1,7 +1,7 @@
 // Every place that parses JSON refuses, with a clear reason, a document too deep to walk
 // safely or too large to be what it claims; the parsers' own recursion never sees them.
-#include "../services/support/PromoPanel.h"
-#include "../services/support/ServiceWorld.h"
+#include "tests/services/support/PromoPanel.h"
+#include "tests/services/support/ServiceWorld.h"
 
 #include "content/level/LevelFile.h"
 #include "engine/app/Config.h"

@@ -1,7 +1,7 @@
 // Two copies of the game on one data folder: the second says so and does not start, so it
 // cannot write back the coins it read over what the first one spent.
-#include "../engine/support/TempDir.h"
-#include "support/GameProcess.h"
+#include "tests/engine/support/TempDir.h"
+#include "tests/hardening/support/GameProcess.h"
 
 #include "app/App.h"
 #include "engine/core/Log.h"

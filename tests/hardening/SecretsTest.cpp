@@ -1,7 +1,7 @@
 // A whole-game run with sentinel secrets: neither the SDK key nor the keystore password may
 // show up, raw, URL-escaped or in base64, in anything the run leaves behind or sends.
-#include "../engine/support/Scripts.h"
-#include "../engine/support/TempDir.h"
+#include "tests/engine/support/Scripts.h"
+#include "tests/engine/support/TempDir.h"
 
 #include "engine/net/Url.h"
 #include "tools/devserver/DevServer.h"

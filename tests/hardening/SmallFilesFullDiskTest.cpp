@@ -1,8 +1,8 @@
 // Every small file the game writes, on a disk that fills up (writes fail with ENOSPC, through
 // libfiu): each writer says so in one line and the file it wrote before is still whole.
-#include "../engine/support/TempDir.h"
-#include "support/Children.h"
-#include "support/FaultProcess.h"
+#include "tests/engine/support/TempDir.h"
+#include "tests/hardening/support/Children.h"
+#include "tests/hardening/support/FaultProcess.h"
 
 #include "engine/audio/ClipFiles.h"
 #include "engine/audio/Synth.h"

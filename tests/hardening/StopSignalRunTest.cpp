@@ -1,8 +1,8 @@
 // The whole game, headless on a script far longer than anyone waits for, or waiting for a
 // script its writer never ends: SIGTERM or SIGINT ends it as quitting does, with the store
 // closed cleanly and the status naming the signal.
-#include "../engine/support/TempDir.h"
-#include "support/GameProcess.h"
+#include "tests/engine/support/TempDir.h"
+#include "tests/hardening/support/GameProcess.h"
 
 #include "engine/store/Store.h"
 

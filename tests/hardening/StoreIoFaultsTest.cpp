@@ -1,8 +1,8 @@
 // I/O errors injected with libfiu under the settings store: every write that fails says so
 // and is logged, the writer goes on, and the file holds every write that did not fail.
-#include "../engine/support/TempDir.h"
-#include "support/Children.h"
-#include "support/FaultProcess.h"
+#include "tests/engine/support/TempDir.h"
+#include "tests/hardening/support/Children.h"
+#include "tests/hardening/support/FaultProcess.h"
 
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"

@@ -1,7 +1,7 @@
 // Progress (level number and coins) written by the level screen's win sequence survives
 // SIGKILL at any moment; a naive in-place writer, held to the same check, does not.
-#include "../engine/support/KillHarness.h"
-#include "../engine/support/TempDir.h"
+#include "tests/engine/support/KillHarness.h"
+#include "tests/engine/support/TempDir.h"
 
 #include "content/LevelScene.h"
 #include "content/level/LevelFile.h"

@@ -1,9 +1,9 @@
 // A settings file that cannot be written (no space, no permission, a read-only file, folder
 // or file system) is not corrupt: it stays where it is, the player's progress still shows,
 // writes are kept for the run, one line names the cause, and the next start finds it all.
-#include "../engine/support/TempDir.h"
-#include "support/Children.h"
-#include "support/FaultProcess.h"
+#include "tests/engine/support/TempDir.h"
+#include "tests/hardening/support/Children.h"
+#include "tests/hardening/support/FaultProcess.h"
 
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"

@@ -1,7 +1,7 @@
 // Every way a web service can misbehave, against the catalogue download and the region
 // lookup at once: each ends by its timeout with one line, and nothing stored or cached moves.
-#include "../services/support/PromoPanel.h"
-#include "../services/support/ServiceWorld.h"
+#include "tests/services/support/PromoPanel.h"
+#include "tests/services/support/ServiceWorld.h"
 
 #include "engine/app/Config.h"
 #include "engine/core/GameObject.h"

@@ -2,9 +2,9 @@
 // level advance and its coins both stored or neither. The same check, held to the writer
 // the game had before (the level at the win, the coins when the flying coin lands), sees
 // half states, which shows it can.
-#include "../engine/support/KillHarness.h"
-#include "../engine/support/TempDir.h"
-#include "support/LevelOneWin.h"
+#include "tests/engine/support/KillHarness.h"
+#include "tests/engine/support/TempDir.h"
+#include "tests/hardening/support/LevelOneWin.h"
 
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"

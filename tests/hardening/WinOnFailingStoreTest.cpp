@@ -1,9 +1,9 @@
 // The broken-plank count lives only in the store: a level must still be won when no write
 // reaches the disk, on a read-only store or a full disk, with one line per key that fails.
-#include "../engine/support/TempDir.h"
-#include "support/Children.h"
-#include "support/FaultProcess.h"
-#include "support/LevelOneWin.h"
+#include "tests/engine/support/TempDir.h"
+#include "tests/hardening/support/Children.h"
+#include "tests/hardening/support/FaultProcess.h"
+#include "tests/hardening/support/LevelOneWin.h"
 
 #include "engine/core/Log.h"
 #include "engine/store/Store.h"

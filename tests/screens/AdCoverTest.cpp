@@ -1,6 +1,6 @@
 // A full-screen ad over the game: it stands still under the ad and goes on where it was.
 
-#include "support/ScreenWorld.h"
+#include "tests/screens/support/ScreenWorld.h"
 
 #include "engine/ui/Slider.h"
 #include "game/Game_Manager.h"

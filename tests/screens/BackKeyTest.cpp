@@ -1,7 +1,7 @@
 // The back key (Escape, the phone's back): closes the topmost panel, pauses a level with
 // nothing open, and leaves the game at the main menu.
 
-#include "support/ScreenWorld.h"
+#include "tests/screens/support/ScreenWorld.h"
 
 #include "engine/input/Input.h"
 #include "screens/UI_Manager.h"

@@ -1,7 +1,7 @@
 // Taps held out at the moments a player makes them, by touch: a button the player waits for
 // takes the first tap once it shows, whenever that tap lands.
 
-#include "support/ScreenWorld.h"
+#include "tests/screens/support/ScreenWorld.h"
 
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"

@@ -1,6 +1,6 @@
 // The level screen's HUD timer, pause and the ways out of a level.
 
-#include "support/ScreenWorld.h"
+#include "tests/screens/support/ScreenWorld.h"
 
 #include "ads/IH_AdsManager.h"
 #include "content/AdObject.h"

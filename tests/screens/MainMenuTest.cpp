@@ -1,6 +1,6 @@
 // The main menu: first-run defaults, the sound switch, the music slider, play and links.
 
-#include "support/ScreenWorld.h"
+#include "tests/screens/support/ScreenWorld.h"
 
 #include "content/MainMenuScene.h"
 #include "engine/app/AppInfo.h"

@@ -1,6 +1,6 @@
 // The one music object of the run and the music each scene puts on it.
 
-#include "support/ScreenWorld.h"
+#include "tests/screens/support/ScreenWorld.h"
 
 #include "content/ScreenKit.h"
 #include "engine/audio/AudioSource.h"

@@ -3,8 +3,8 @@
 // banner up. Under an ad overlay a level's winning taps change nothing; once it closes they
 // win.
 
-#include "support/ScreenWorld.h"
 #include "tests/engine/support/Scripts.h"
+#include "tests/screens/support/ScreenWorld.h"
 
 #include "ads/IH_AdsManager.h"
 #include "content/AdObject.h"

@@ -1,7 +1,7 @@
 // Which tool buttons and chest bar a level starts with, from the stored level number and the
 // chest videos watched.
 
-#include "support/ScreenWorld.h"
+#include "tests/screens/support/ScreenWorld.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"

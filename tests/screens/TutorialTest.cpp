@@ -1,7 +1,7 @@
 // The first level's how-to-play overlay: it holds the board and the timer until its button
 // calls T_2(), while the screen's buttons go on working.
 
-#include "support/ScreenWorld.h"
+#include "tests/screens/support/ScreenWorld.h"
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"

@@ -1,8 +1,8 @@
 // The win sequence: its timeline, the interstitial count, the coin flight, the chest, the
 // win panel's animation and the reward buttons.
 
-#include "support/ScreenWorld.h"
 #include "tests/engine/support/FileSizeLimit.h"
+#include "tests/screens/support/ScreenWorld.h"
 
 #include <limits>
 #include <utility>

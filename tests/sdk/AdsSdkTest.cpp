@@ -1,4 +1,4 @@
-#include "../engine/support/TestWorld.h"
+#include "tests/engine/support/TestWorld.h"
 
 #include "engine/app/Config.h"
 #include "engine/core/Scene.h"

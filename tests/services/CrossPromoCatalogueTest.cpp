@@ -1,5 +1,5 @@
-#include "support/PromoPanel.h"
-#include "support/ServiceWorld.h"
+#include "tests/services/support/PromoPanel.h"
+#include "tests/services/support/ServiceWorld.h"
 
 #include "engine/app/Config.h"
 #include "engine/core/GameObject.h"

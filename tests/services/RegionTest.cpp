@@ -1,4 +1,4 @@
-#include "support/ServiceWorld.h"
+#include "tests/services/support/ServiceWorld.h"
 
 #include "engine/app/Config.h"
 #include "engine/core/GameObject.h"

@@ -1,4 +1,4 @@
-#include "support/ServiceWorld.h"
+#include "tests/services/support/ServiceWorld.h"
 
 #include "ads/AddIds.h"
 #include "engine/app/AppInfo.h"

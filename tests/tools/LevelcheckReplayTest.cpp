@@ -2,7 +2,7 @@
 #include "tools/levelcheck/Checker.h"
 #include "tools/levelcheck/Replay.h"
 
-#include "support/ShippedLevel.h"
+#include "tests/tools/support/ShippedLevel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "tools/levelgen/Arrange.h"
 #include "tools/levelgen/Plan.h"
 
-#include "support/ShippedLevel.h"
+#include "tests/tools/support/ShippedLevel.h"
 
 #include <gtest/gtest.h>
 

@@ -130,6 +130,14 @@ private:
     /// Slot of a plank state in the meets tables: 0 at the start pose, 1 + k swinging on
     /// opening k, 1 + n + k loose and calm, 1 + 2n + k loose and wild.
     static int slotOf(const Plank& p, PlankState st);
+    // The parts of the constructor: each plank with its swings, then what lifted heads
+    // hide, then which regions meet which.
+    void addPlank(const content::PlankDesc& desc);
+    Swing swingOn(const content::PlankDesc& desc, int hole, float play) const;
+    std::uint64_t holesTouching(const Region& r, bool sensors) const;
+    Fall fallFrom(const Region& from, float drift) const;
+    void findShadows();
+    void findMeetings();
     std::uint64_t coverOf(int plank, PlankState st) const;
 
     content::LevelDesc m_level;

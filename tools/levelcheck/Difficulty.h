@@ -18,7 +18,10 @@ struct Difficulty {
     double score = 0;
 };
 
-/// Trials of the random player, each at most kRandomSteps(moves) moves long.
+/// Trials of the random player, each at most randomSteps(moves) moves long. From w wins the
+/// restarts are known to about 1/sqrt(w): a board the random player wins one time in 20 gets
+/// some 20 wins of 400, restarts of 19 +-22 %, which moves log2(2 + restarts) in the score by
+/// about 0.3 of 4.4. Fewer trials would let the seed alone reorder neighbouring levels.
 inline constexpr int kRandomTrials = 400;
 inline constexpr unsigned kRandomSeed = 1;
 constexpr int randomSteps(int moves) {

@@ -16,7 +16,11 @@ Solution solve(const BoardModel& model, size_t maxStates) {
 
 namespace {
 
-// Budgets of the two searches beyond breadth-first, in multiples of its own.
+// Budgets of the two searches beyond breadth-first, in multiples of its own (50,000 states
+// by default). Of the shipped levels, the exact search needs at most 792,806 states (a board
+// of 12 planks; 2,000,000 allowed) and the weighted one 146,812 (of 14 planks; 500,000
+// allowed): each budget leaves more than twice the room the largest board takes, while a
+// board beyond it is given up in seconds (levelcheck --no-replay prints the states).
 constexpr size_t kExactFactor = 40, kBoundedFactor = 10;
 constexpr int kBoundedWeight = 8;
 
@@ -50,8 +54,8 @@ Solution shortestByAStar(const BoardModel& model, const State& from, size_t maxS
     while (!open.empty()) {
         auto [f, negG, n] = open.top();
         open.pop();
-        if (-negG != nodes[n].g)
-            continue; // reached more cheaply since
+        if (best.find(nodes[n].state.key())->second != int(n))
+            continue; // a cheaper way to this state came since: that node stands for it
         if (model.won(nodes[n].state)) {
             out.found = true;
             std::vector<int> path;

@@ -125,39 +125,147 @@ int arrange(const std::filesystem::path& dir, int from, int jobs) {
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+struct Arguments {
     unsigned seed = 1;
     // Six at most by default: each candidate search holds its own states.
     int count = 40, jobs = std::min(6, levelcheck::defaultJobs()), first = 1, last = 1 << 30,
         arrangeFrom = 0;
     bool replay = true;
     std::vector<std::string> paths;
+};
+
+/// False on an argument it does not know.
+bool parseArguments(int argc, char** argv, Arguments& a) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--seed" && i + 1 < argc)
-            seed = unsigned(std::strtoul(argv[++i], nullptr, 10));
+            a.seed = unsigned(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--candidates" && i + 1 < argc)
-            count = std::max(1, std::atoi(argv[++i]));
+            a.count = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--jobs" && i + 1 < argc)
-            jobs = std::max(1, std::atoi(argv[++i]));
+            a.jobs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--only" && i + 1 < argc &&
-                 std::sscanf(argv[++i], "%d-%d", &first, &last) >= 1)
-            last = std::max(first, last == 1 << 30 ? first : last);
+                 std::sscanf(argv[++i], "%d-%d", &a.first, &a.last) >= 1)
+            a.last = std::max(a.first, a.last == 1 << 30 ? a.first : a.last);
         else if (arg == "--no-replay")
-            replay = false;
+            a.replay = false;
         else if (arg == "--arrange" && i + 1 < argc)
-            arrangeFrom = std::atoi(argv[++i]);
+            a.arrangeFrom = std::atoi(argv[++i]);
         else if (!arg.starts_with("--"))
-            paths.push_back(arg);
-        else {
-            std::cerr << kUsage << "\n";
-            return 2;
-        }
+            a.paths.push_back(arg);
+        else
+            return false;
     }
-    if (arrangeFrom && paths.size() == 1)
-        return arrange(paths[0], arrangeFrom, jobs);
+    return true;
+}
+
+using Plan = std::vector<levelgen::PlanEntry>;
+
+/// The candidates of every level, the searches on `jobs` threads.
+std::vector<std::vector<Candidate>> allCandidates(const Plan& plan, const Arguments& a) {
+    std::vector<std::vector<Candidate>> found(plan.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (int k = 0; k < a.jobs; ++k)
+        pool.emplace_back([&] {
+            for (size_t i; (i = next++) < plan.size();)
+                found[i] = candidates(plan[i], a.seed, a.count);
+        });
+    for (auto& t : pool)
+        t.join();
+    return found;
+}
+
+/// The levels being proven: each one's candidates and the one in use.
+struct Proof {
+    const Plan& plan;
+    const Arguments& args;
+    std::filesystem::path dir;
+    std::vector<std::vector<Candidate>> found;
+    std::map<int, size_t> tried; // level number -> candidate in use
+};
+
+enum class Step { Proven, Again, GiveUp };
+
+/// What the checker's report says of level `n`: proven (its RewardTime is then written), or
+/// its next candidate written for another try.
+Step judge(Proof& proof, const levelcheck::CheckReport& report, int n) {
+    // By file name: a plan with a gap before it leaves the file another number in the
+    // folder, where the game plays it (--arrange numbers them without gaps).
+    auto entry = std::find_if(report.levels.begin(), report.levels.end(),
+                              [&](const auto& l) { return l.file == fileName(n); });
+    if (entry == report.levels.end()) {
+        std::cerr << "levelgen: " << fileName(n) << " is gone from the folder\n";
+        return Step::GiveUp;
+    }
+    const levelcheck::LevelReport& r = *entry;
+    bool ok = r.replay && r.replay->won;
+    for (const auto& f : r.faults)
+        if (f.field != "levelinfo.RewardTime") {
+            std::printf("level %d candidate %zu: %s\n", n, proof.tried[n], f.text().c_str());
+            ok = false;
+        }
+    const std::filesystem::path file = proof.dir / fileName(n);
+    if (ok) {
+        double time = levelcheck::rewardTimeFor(r.replay->seconds, r.solution.moves.size());
+        writeText(file, levelcheck::withRewardTime(readText(file), time));
+        return Step::Proven;
+    }
+    const Plan& plan = proof.plan;
+    size_t i = size_t(std::find_if(plan.begin(), plan.end(),
+                                   [&](const auto& e) { return e.target.number == n; }) -
+                      plan.begin());
+    auto& found = proof.found[i];
+    if (++proof.tried[n] >= found.size()) {
+        // Every candidate failed: four times as many seeds, beyond those tried.
+        std::vector<Candidate> more = candidates(plan[i], proof.args.seed, proof.args.count * 4);
+        std::erase_if(more, [&](const Candidate& c) {
+            return std::any_of(found.begin(), found.end(),
+                               [&](const Candidate& f) { return f.json == c.json; });
+        });
+        if (more.empty()) {
+            std::cerr << "levelgen: level " << n << ": no candidate passed the proof\n";
+            return Step::GiveUp;
+        }
+        found.insert(found.end(), more.begin(), more.end());
+    }
+    writeText(file, found[proof.tried[n]].json);
+    return Step::Again;
+}
+
+/// The proof, and the next candidate for each level it fails, until each passes.
+int prove(Proof& proof, std::vector<int> pending) {
+    while (!pending.empty()) {
+        levelcheck::CheckOptions options;
+        options.dir = proof.dir;
+        options.jobs = proof.args.jobs;
+        options.only = pending;
+        levelcheck::CheckReport report = levelcheck::checkFolder(options);
+        std::vector<int> failed;
+        for (int n : pending) {
+            const Step step = judge(proof, report, n);
+            if (step == Step::GiveUp)
+                return 1;
+            if (step == Step::Again)
+                failed.push_back(n);
+        }
+        pending = failed;
+    }
+    std::puts("every level proven");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    if (!parseArguments(argc, argv, args)) {
+        std::cerr << kUsage << "\n";
+        return 2;
+    }
+    const auto& paths = args.paths;
+    if (args.arrangeFrom && paths.size() == 1)
+        return arrange(paths[0], args.arrangeFrom, args.jobs);
     if (paths.size() != 2) {
         std::cerr << kUsage << "\n";
         return 2;
@@ -168,91 +276,22 @@ int main(int argc, char** argv) {
         std::cerr << "levelgen: " << paths[0] << ": " << error << "\n";
         return 2;
     }
-    std::erase_if(*plan,
-                  [&](const auto& e) { return e.target.number < first || e.target.number > last; });
-    const std::filesystem::path dir = paths[1];
-
-    // The candidates of every level, the searches on `jobs` threads.
-    std::vector<std::vector<Candidate>> found(plan->size());
-    {
-        std::atomic<size_t> next{0};
-        std::vector<std::thread> pool;
-        for (int k = 0; k < jobs; ++k)
-            pool.emplace_back([&] {
-                for (size_t i; (i = next++) < plan->size();)
-                    found[i] = candidates((*plan)[i], seed, count);
-            });
-        for (auto& t : pool)
-            t.join();
-    }
-    std::map<int, size_t> tried; // level number -> candidate in use
+    std::erase_if(*plan, [&](const auto& e) {
+        return e.target.number < args.first || e.target.number > args.last;
+    });
+    Proof proof{*plan, args, paths[1], allCandidates(*plan, args), {}};
     std::vector<int> pending;
     for (size_t i = 0; i < plan->size(); ++i) {
         const int n = (*plan)[i].target.number;
-        if (found[i].empty()) {
+        if (proof.found[i].empty()) {
             std::cerr << "levelgen: level " << n << ": no candidate passed the model\n";
             return 1;
         }
-        writeText(dir / fileName(n), found[i].front().json);
-        tried[n] = 0;
+        writeText(proof.dir / fileName(n), proof.found[i].front().json);
+        proof.tried[n] = 0;
         pending.push_back(n);
-        std::printf("level %d: score %.1f (plan %.1f), %d moves\n", n, found[i].front().score,
-                    (*plan)[i].score, found[i].front().moves);
+        std::printf("level %d: score %.1f (plan %.1f), %d moves\n", n, proof.found[i].front().score,
+                    (*plan)[i].score, proof.found[i].front().moves);
     }
-    if (!replay)
-        return 0;
-
-    // The proof, and the next candidate for each level it fails, until each passes.
-    while (!pending.empty()) {
-        levelcheck::CheckOptions options;
-        options.dir = dir;
-        options.jobs = jobs;
-        options.only = pending;
-        levelcheck::CheckReport report = levelcheck::checkFolder(options);
-        std::vector<int> failed;
-        for (int n : pending) {
-            // By file name: a plan with a gap before it leaves the file another number in the
-            // folder, where the game plays it (--arrange numbers them without gaps).
-            auto entry = std::find_if(report.levels.begin(), report.levels.end(),
-                                      [&](const auto& l) { return l.file == fileName(n); });
-            if (entry == report.levels.end()) {
-                std::cerr << "levelgen: " << fileName(n) << " is gone from the folder\n";
-                return 1;
-            }
-            const levelcheck::LevelReport& r = *entry;
-            bool ok = r.replay && r.replay->won;
-            for (const auto& f : r.faults)
-                if (f.field != "levelinfo.RewardTime") {
-                    std::printf("level %d candidate %zu: %s\n", n, tried[n], f.text().c_str());
-                    ok = false;
-                }
-            if (ok) {
-                double time = levelcheck::rewardTimeFor(r.replay->seconds, r.solution.moves.size());
-                writeText(dir / fileName(n),
-                          levelcheck::withRewardTime(readText(dir / fileName(n)), time));
-                continue;
-            }
-            size_t i = size_t(std::find_if(plan->begin(), plan->end(),
-                                           [&](const auto& e) { return e.target.number == n; }) -
-                              plan->begin());
-            if (++tried[n] >= found[i].size()) {
-                // Every candidate failed: four times as many seeds, beyond those tried.
-                std::vector<Candidate> more = candidates((*plan)[i], seed, count * 4);
-                std::erase_if(more, [&](const Candidate& c) {
-                    return std::any_of(found[i].begin(), found[i].end(),
-                                       [&](const Candidate& f) { return f.json == c.json; });
-                });
-                if (more.empty()) {
-                    std::cerr << "levelgen: level " << n << ": no candidate passed the proof\n";
-                    return 1;
-                }
-                found[i].insert(found[i].end(), more.begin(), more.end());
-            }
-            writeText(dir / fileName(n), found[i][tried[n]].json);
-            failed.push_back(n);
-        }
-        pending = failed;
-    }
-    std::puts("every level proven");
-    return 0;
+    return args.replay ? prove(proof, pending) : 0;
 }

@@ -3,6 +3,7 @@
 // The one harness of the SIGKILL tests: a child process that reports over a pipe and is
 // killed at a moment the test picks, the count of kills and the seed of those moments.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,9 +12,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <iostream>
 #include <random>
+#include <source_location>
 #include <string>
 
 namespace enginetest {
@@ -25,11 +28,12 @@ inline int killsFromEnv(int everyday) {
 }
 
 /// The generator of a test's kill moments, seeded from TARVELO_KILL_SEED when set, else
-/// from a fresh seed. The seed is printed, and kept in the test's failure messages, as the
-/// variable that replays the same moments.
+/// from a fresh seed. The seed is printed, and kept in the test's failure messages (under
+/// the line that made the generator), as the variable that replays the same moments.
 class KillSeed {
 public:
-    KillSeed() : m_seed(fromEnv()), m_trace(__FILE__, __LINE__, replay()), rng(m_seed) {
+    explicit KillSeed(std::source_location where = std::source_location::current())
+        : m_seed(fromEnv()), m_trace(where.file_name(), int(where.line()), replay()), rng(m_seed) {
         std::cout << "kill moments: " << replay() << " replays them" << std::endl;
     }
     /// "TARVELO_KILL_SEED=N".
@@ -49,18 +53,25 @@ public:
 
 /// A forked child that runs `body` with the write end of a pipe and then exits 0. The
 /// parent reads the other end, kills the child when it likes, and reaps it: at the latest
-/// when the object goes.
+/// when the object goes. A child whose body throws or fails an assertion exits at once
+/// (never running on into the rest of the test, nor the test's destructors on the parent's
+/// files), and the parent reports that failure at the line that made the child.
 class KilledChild {
 public:
-    explicit KilledChild(const std::function<void(int fd)>& body) {
+    /// Exit codes of a child whose body threw, or failed an assertion.
+    static constexpr int kThrew = 101;
+    static constexpr int kFailed = 102;
+
+    explicit KilledChild(const std::function<void(int fd)>& body,
+                         std::source_location where = std::source_location::current())
+        : m_where(where) {
         int fds[2];
         if (pipe(fds) != 0)
             return;
         m_pid = fork();
         if (m_pid == 0) {
             close(fds[0]);
-            body(fds[1]);
-            _exit(0);
+            _exit(runChild(body, fds[1]));
         }
         close(fds[1]);
         if (m_pid < 0)
@@ -97,6 +108,7 @@ public:
         if (m_pid > 0 && !m_reaped) {
             waitpid(m_pid, &m_status, 0);
             m_reaped = true;
+            reportFailure();
         }
         return m_status;
     }
@@ -105,6 +117,46 @@ public:
     static bool killed(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
 
 private:
+    static int runChild(const std::function<void(int fd)>& body, int fd) {
+        // The child's own failures are caught here, told on stderr and turned into its exit
+        // code; the parent's test never sees them otherwise.
+        ::testing::TestPartResultArray failures;
+        using Catcher = ::testing::ScopedFakeTestPartResultReporter;
+        Catcher others(Catcher::INTERCEPT_ALL_THREADS, &failures);
+        Catcher mine(Catcher::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        try {
+            body(fd);
+        } catch (const std::exception& e) {
+            std::cerr << "killed child threw: " << e.what() << std::endl;
+            return kThrew;
+        } catch (...) {
+            std::cerr << "killed child threw" << std::endl;
+            return kThrew;
+        }
+        bool failed = false;
+        for (int i = 0; i < failures.size(); ++i) {
+            const auto& part = failures.GetTestPartResult(i);
+            if (!part.failed())
+                continue;
+            failed = true;
+            std::cerr << "killed child: " << (part.file_name() ? part.file_name() : "?") << ":"
+                      << part.line_number() << ": " << part.message() << std::endl;
+        }
+        return failed ? kFailed : 0;
+    }
+
+    void reportFailure() const {
+        if (!WIFEXITED(m_status))
+            return;
+        if (WEXITSTATUS(m_status) == kThrew)
+            ADD_FAILURE_AT(m_where.file_name(), int(m_where.line()))
+                << "the killed child threw (its message is above)";
+        else if (WEXITSTATUS(m_status) == kFailed)
+            ADD_FAILURE_AT(m_where.file_name(), int(m_where.line()))
+                << "the killed child failed an assertion (above)";
+    }
+
+    std::source_location m_where;
     pid_t m_pid = -1;
     int m_fd = -1;
     int m_status = -1;

@@ -1,4 +1,4 @@
-#include "Children.h"
+#include "tests/hardening/support/Children.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FaultProcess.h"
+#include "tests/hardening/support/FaultProcess.h"
 
 #include <linux/capability.h>
 #include <sys/syscall.h>

@@ -1,4 +1,4 @@
-#include "GameProcess.h"
+#include "tests/hardening/support/GameProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>

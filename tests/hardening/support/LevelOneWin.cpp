@@ -1,4 +1,4 @@
-#include "LevelOneWin.h"
+#include "tests/hardening/support/LevelOneWin.h"
 
 #include "ads/AddsCalling.h"
 #include "content/LevelScene.h"

@@ -1,2 +1,2 @@
 // The promo panel as the services' tests build it.
-#include "../../services/support/PromoPanel.cpp"
+#include "tests/services/support/PromoPanel.cpp"

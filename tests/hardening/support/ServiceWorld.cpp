@@ -1,2 +1,2 @@
 // The services' test world, shared with this program rather than copied.
-#include "../../services/support/ServiceWorld.cpp"
+#include "tests/services/support/ServiceWorld.cpp"

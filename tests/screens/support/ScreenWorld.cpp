@@ -1,4 +1,4 @@
-#include "ScreenWorld.h"
+#include "tests/screens/support/ScreenWorld.h"
 
 #include "ads/AddsCalling.h"
 #include "content/LevelScene.h"

@@ -1,4 +1,4 @@
-#include "PromoPanel.h"
+#include "tests/services/support/PromoPanel.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

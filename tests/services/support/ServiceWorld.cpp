@@ -1,4 +1,4 @@
-#include "ServiceWorld.h"
+#include "tests/services/support/ServiceWorld.h"
 
 #include "ads/AddsCalling.h"
 #include "engine/app/AppInfo.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../../engine/support/TempDir.h"
-#include "../../engine/support/TestWorld.h"
+#include "tests/engine/support/TempDir.h"
+#include "tests/engine/support/TestWorld.h"
 
 #include "tools/devserver/DevServer.h"
 
