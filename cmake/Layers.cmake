@@ -214,7 +214,8 @@ function(tarvelo_mirror_sources)
         continue()
       endif()
       set(copy ${root}/${rel})
-      foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES)
+      foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES
+                       SKIP_PRECOMPILE_HEADERS)
         get_source_file_property(value ${path} TARGET_DIRECTORY ${target} ${property})
         if(value)
           set_source_files_properties(${copy} TARGET_DIRECTORY ${target} PROPERTIES
