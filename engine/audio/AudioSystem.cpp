@@ -90,16 +90,26 @@ Mix_Chunk* AudioSystem::chunk(const std::shared_ptr<AudioClip>& clip) {
                            ? inFrames
                            : size_t(double(inFrames) * kRate / double(clip->sampleRate));
     c.pcm.resize(outFrames * 2);
-    for (size_t f = 0; f < outFrames; ++f) {
-        double src = clip->sampleRate == kRate ? double(f) : double(f) * clip->sampleRate / kRate;
-        size_t i0 = std::min(inFrames - 1, size_t(src));
-        size_t i1 = std::min(inFrames - 1, i0 + 1);
-        float t = float(src - double(i0));
-        for (int ch = 0; ch < 2; ++ch) {
-            int sc = clip->channels == 2 ? ch : 0;
-            float a = clip->samples[i0 * size_t(clip->channels) + size_t(sc)];
-            float b = clip->samples[i1 * size_t(clip->channels) + size_t(sc)];
-            c.pcm[f * 2 + size_t(ch)] = int16_t(std::lround(a + (b - a) * t));
+    if (clip->sampleRate == kRate) {
+        // The synthesised clips' case: copied as they are (mono to both sides), with no
+        // resampling arithmetic over a whole piece of music before it starts.
+        if (clip->channels == 2)
+            std::copy(clip->samples.begin(), clip->samples.end(), c.pcm.begin());
+        else
+            for (size_t f = 0; f < outFrames; ++f)
+                c.pcm[f * 2] = c.pcm[f * 2 + 1] = clip->samples[f];
+    } else {
+        for (size_t f = 0; f < outFrames; ++f) {
+            double src = double(f) * clip->sampleRate / kRate;
+            size_t i0 = std::min(inFrames - 1, size_t(src));
+            size_t i1 = std::min(inFrames - 1, i0 + 1);
+            float t = float(src - double(i0));
+            for (int ch = 0; ch < 2; ++ch) {
+                int sc = clip->channels == 2 ? ch : 0;
+                float a = clip->samples[i0 * size_t(clip->channels) + size_t(sc)];
+                float b = clip->samples[i1 * size_t(clip->channels) + size_t(sc)];
+                c.pcm[f * 2 + size_t(ch)] = int16_t(std::lround(a + (b - a) * t));
+            }
         }
     }
     c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
