@@ -333,7 +333,7 @@ BENCHMARK(BM_LevelsAtRest)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMill
 void BM_LevelStartFrame(benchmark::State& state) {
     PinnedToOneCore pinned;
     const int level = heaviestLevel();
-    int runs = 0;
+    static int runs = 0; // across repetitions too: each run's data folder is new
     for (auto _ : state) {
         state.PauseTiming();
         // A first run each time: no ad comes before the level.
