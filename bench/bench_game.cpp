@@ -31,6 +31,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -510,22 +511,33 @@ Run runProcess(std::vector<std::string> args, const fs::path& out = "/dev/null")
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The child's environment: this one's, with SDL's drivers set for a headless run.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("SDL_VIDEODRIVER=") &&
+            !std::string_view(*e).starts_with("SDL_AUDIODRIVER="))
+            env.emplace_back(*e);
+    env.insert(env.end(), {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    // Spawned, not forked: a forked child of this large process would pay for copying its
+    // page tables and for the pages it touched before its exec, CPU charged to the program.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int stdoutFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int null = ::open("/dev/null", O_WRONLY);
-        dup2(stdoutFd, 1);
-        dup2(null, 2);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0)
+        return {};
     Run run;
     rusage usage{};
     // The peak is read from the process while it runs: wait4's ru_maxrss would also count
-    // the pages of this (large) benchmark process that the child shared until its exec.
+    // the pages of this (large) benchmark process the child had until its exec.
     double peakKb = 0;
     while (wait4(pid, &run.status, WNOHANG, &usage) == 0) {
         peakKb = std::max(peakKb, highWaterKb(pid, args.front()));
