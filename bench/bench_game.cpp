@@ -31,6 +31,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,7 @@
 #include <string_view>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -169,27 +171,47 @@ int heaviestLevel() {
     return heaviest;
 }
 
-/// Pins the process to the core it runs on for one benchmark, and lets it go again after,
-/// so later benchmarks and their children get every core back.
+/// The ids of the process's threads now.
+std::vector<pid_t> threadIds() {
+    std::vector<pid_t> ids;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/self/task", ec))
+        ids.push_back(pid_t(std::atoi(e.path().filename().c_str())));
+    return ids;
+}
+
+/// Pins every thread of the process to the core the benchmark runs on (threads started
+/// later inherit it), and lets them all go again after: each thread there before gets its own
+/// cores back, any started meanwhile that still runs (a driver's pool lives on) the cores the
+/// process had, so later benchmarks and their children run on every core.
 class PinnedToOneCore {
 public:
     PinnedToOneCore() {
-        m_saved = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        CPU_SET(sched_getcpu(), &set);
-        sched_setaffinity(0, sizeof set, &set);
+        sched_getaffinity(0, sizeof m_process, &m_process);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        for (pid_t tid : threadIds()) {
+            cpu_set_t before;
+            if (sched_getaffinity(tid, sizeof before, &before) == 0)
+                m_before.emplace_back(tid, before);
+            sched_setaffinity(tid, sizeof one, &one);
+        }
     }
     ~PinnedToOneCore() {
-        if (m_saved)
-            sched_setaffinity(0, sizeof m_before, &m_before);
+        for (pid_t tid : threadIds()) {
+            const auto it = std::find_if(m_before.begin(), m_before.end(),
+                                         [tid](const auto& b) { return b.first == tid; });
+            const cpu_set_t& set = it == m_before.end() ? m_process : it->second;
+            sched_setaffinity(tid, sizeof set, &set);
+        }
     }
     PinnedToOneCore(const PinnedToOneCore&) = delete;
     PinnedToOneCore& operator=(const PinnedToOneCore&) = delete;
 
 private:
-    cpu_set_t m_before{};
-    bool m_saved = false;
+    cpu_set_t m_process{};
+    std::vector<std::pair<pid_t, cpu_set_t>> m_before;
 };
 
 /// Frames until every body sleeps or the rest promise has passed; the seconds it took.
@@ -314,7 +336,7 @@ BENCHMARK(BM_LevelsAtRest)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMill
 void BM_LevelStartFrame(benchmark::State& state) {
     PinnedToOneCore pinned;
     const int level = heaviestLevel();
-    int runs = 0;
+    static int runs = 0; // across repetitions too: each run's data folder is new
     for (auto _ : state) {
         state.PauseTiming();
         // A first run each time: no ad comes before the level.
@@ -491,26 +513,37 @@ Run runProcess(std::vector<std::string> args, const fs::path& out = "/dev/null")
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The child's environment: this one's, with SDL's drivers set for a headless run.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("SDL_VIDEODRIVER=") &&
+            !std::string_view(*e).starts_with("SDL_AUDIODRIVER="))
+            env.emplace_back(*e);
+    env.insert(env.end(), {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    // Spawned, not forked: a forked child of this large process would pay for copying its
+    // page tables and for the pages it touched before its exec, CPU charged to the program.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int stdoutFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int null = ::open("/dev/null", O_WRONLY);
-        dup2(stdoutFd, 1);
-        dup2(null, 2);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0)
+        return {};
     Run run;
     rusage usage{};
     // The peak is read from the process while it runs: wait4's ru_maxrss would also count
-    // the pages of this (large) benchmark process that the child shared until its exec.
+    // the pages of this (large) benchmark process the child had until its exec.
     double peakKb = 0;
     while (wait4(pid, &run.status, WNOHANG, &usage) == 0) {
         peakKb = std::max(peakKb, highWaterKb(pid, args.front()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     run.wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -570,38 +603,95 @@ BENCHMARK(BM_Startup)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
-// The two start-ups of BM_Startup side by side: runs to the first frame and to the first
-// menu frame alternate, so load on the shared machine weighs on both alike; the medians of
-// each and their ratio (wall time, and CPU time of the whole process).
-void BM_StartupMenuOverFirstFrame(benchmark::State& state) {
-    const std::string data = scratch("startup-ratio").string();
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+fs::path startupFloor() {
+    return fs::read_symlink("/proc/self/exe").parent_path() / "startup_floor";
+}
+
+// The game's start-up against its floor, side by side: runs of tarvelo to its first menu frame
+// (as BM_Startup/1) and of bench/startup_floor (SDL2 alone: the same window, one textured
+// frame drawn and presented) alternate, so load on the shared machine weighs on both alike;
+// the medians of each and their ratio (CPU time of the whole process, and wall time).
+void BM_StartupMenuOverFloor(benchmark::State& state) {
+    const std::string data = scratch("startup-floor").string();
     const devserver::RefusedPort refused;
     const std::string config = offlineConfig(refused.url());
     const std::string toMenu = "wait " + std::to_string(int(content::kSplashTime) + 1) +
                                "\nexpect-scene " + content::kMainMenuScene + "\n";
-    runTarvelo("quit\n", data, 3, config);
-    std::vector<double> firstWall, menuWall, firstCpu, menuCpu;
+    runTarvelo(toMenu, data, 3, config);
+    std::vector<double> floorWall, menuWall, floorCpu, menuCpu;
     for (auto _ : state) {
-        Run first = runTarvelo("quit\n", data, 3, config);
+        Run floor = runProcess({startupFloor().string()});
         Run menu = runTarvelo(toMenu, data, 3, config);
-        check(state, first);
+        check(state, floor);
         check(state, menu);
-        firstWall.push_back(first.wallMs), firstCpu.push_back(first.cpuMs);
+        floorWall.push_back(floor.wallMs), floorCpu.push_back(floor.cpuMs);
         menuWall.push_back(menu.wallMs), menuCpu.push_back(menu.cpuMs);
-        state.SetIterationTime((first.wallMs + menu.wallMs) / 1000);
+        state.SetIterationTime((floor.wallMs + menu.wallMs) / 1000);
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["first_ms"] = median(firstWall);
+    state.counters["floor_ms"] = median(floorWall);
     state.counters["menu_ms"] = median(menuWall);
-    state.counters["ratio"] = median(menuWall) / std::max(1e-9, median(firstWall));
-    state.counters["first_cpu_ms"] = median(firstCpu);
+    state.counters["ratio"] = median(menuWall) / std::max(1e-9, median(floorWall));
+    state.counters["floor_cpu_ms"] = median(floorCpu);
     state.counters["menu_cpu_ms"] = median(menuCpu);
-    state.counters["cpu_ratio"] = median(menuCpu) / std::max(1e-9, median(firstCpu));
+    state.counters["cpu_ratio"] = median(menuCpu) / std::max(1e-9, median(floorCpu));
 }
-BENCHMARK(BM_StartupMenuOverFirstFrame)
+BENCHMARK(BM_StartupMenuOverFloor)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+/// A folder of `count` level files, each a copy of a shipped level in turn (the start reads
+/// none of them: the copies only make the folder as long).
+fs::path generatedLevels(int count) {
+    const fs::path dir = scratch("levels-" + std::to_string(count));
+    const auto shipped = content::loadLevelDirectory(content::defaultLevelDirectory());
+    for (int i = 0; i < count; ++i) {
+        const content::LevelDesc& from = shipped.levels.at(size_t(i) % shipped.levels.size());
+        fs::copy_file(content::defaultLevelDirectory() / from.file,
+                      dir / ("level_" + std::to_string(i + 1) + ".json"),
+                      fs::copy_options::overwrite_existing);
+    }
+    return dir;
+}
+
+// Start-up as the levels grow: tarvelo to its first frame (as BM_Startup/0) on the shipped
+// level folder and on a folder of 2,000 levels, in turn; the medians of each run's CPU time
+// and peak memory, and their ratio and difference. The first run on the new folder makes its
+// index, as a first start does; the timed runs read it.
+void BM_StartupWithManyLevels(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const std::string data = scratch("startup-levels").string();
+    const devserver::RefusedPort refused;
+    const std::string shipped = offlineConfig(refused.url());
+    nlohmann::json many;
+    std::ifstream(shipped) >> many;
+    many["LevelsDir"] = generatedLevels(count).string();
+    const std::string manyConfig = scratch("config") / "many-levels.json";
+    std::ofstream(manyConfig) << many.dump();
+    runTarvelo("quit\n", data, 3, shipped);
+    runTarvelo("quit\n", data, 3, manyConfig);
+    std::vector<double> shippedCpu, manyCpu, shippedMb, manyMb;
+    for (auto _ : state) {
+        Run a = runTarvelo("quit\n", data, 3, shipped);
+        Run b = runTarvelo("quit\n", data, 3, manyConfig);
+        check(state, a);
+        check(state, b);
+        shippedCpu.push_back(a.cpuMs), shippedMb.push_back(a.peakMb);
+        manyCpu.push_back(b.cpuMs), manyMb.push_back(b.peakMb);
+        state.SetIterationTime((a.wallMs + b.wallMs) / 1000);
+    }
+    state.counters["shipped_cpu_ms"] = median(shippedCpu);
+    state.counters["many_cpu_ms"] = median(manyCpu);
+    state.counters["cpu_ratio"] = median(manyCpu) / std::max(1e-9, median(shippedCpu));
+    state.counters["shipped_peak_mb"] = median(shippedMb);
+    state.counters["many_peak_mb"] = median(manyMb);
+    state.counters["peak_mb_more"] = median(manyMb) - median(shippedMb);
+    state.SetLabel(std::to_string(count) + " levels against the shipped folder");
+}
+BENCHMARK(BM_StartupWithManyLevels)
+    ->Arg(2000)
     ->UseManualTime()
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // and while its planks fall.
 
 #include "content/LevelScene.h"
+#include "content/level/LevelCatalog.h"
 #include "content/level/LevelFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -12,7 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -86,6 +90,36 @@ void BM_LoadLevelFiles(benchmark::State& state) {
         benchmark::DoNotOptimize(content::loadLevelDirectory(content::defaultLevelDirectory()));
 }
 BENCHMARK(BM_LoadLevelFiles)->Unit(benchmark::kMillisecond);
+
+// What start-up does with a level folder: its names listed and numbered, its index read.
+// Argument 0: the shipped folder; N: a folder of N copies of shipped levels in turn, indexed
+// before the timing.
+void BM_OpenLevelFolder(benchmark::State& state) {
+    std::filesystem::path dir = content::defaultLevelDirectory();
+    const std::filesystem::path made = std::filesystem::temp_directory_path() /
+                                       ("tarvelo-bench-levels-" + std::to_string(getpid()));
+    if (const int count = int(state.range(0))) {
+        dir = made;
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        for (int i = 0; i < count; ++i)
+            std::filesystem::copy_file(content::defaultLevelDirectory() /
+                                           levels()[size_t(i) % levels().size()].file,
+                                       dir / ("level_" + std::to_string(i + 1) + ".json"));
+    }
+    if (!content::openLevelDirectory(dir).catalog)
+        throw std::runtime_error("the folder does not open");
+    for (auto _ : state) {
+        content::OpenedLevels opened = content::openLevelDirectory(dir);
+        if (opened.checkedEveryFile)
+            state.SkipWithError("the index was not used");
+        benchmark::DoNotOptimize(opened);
+    }
+    state.counters["levels"] = double(content::openLevelDirectory(dir).catalog->size());
+    std::error_code ec;
+    std::filesystem::remove_all(made, ec);
+}
+BENCHMARK(BM_OpenLevelFolder)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_FrameAtRest(benchmark::State& state) {
     Board board;

@@ -14,9 +14,11 @@ if [[ -z "${TARVELO_BENCH_BUILD:-}" ]]; then
     cmake --preset release >/dev/null
 fi
 mapfile -t names < <(cd bench && ls bench_*.cpp | sed 's/\.cpp$//')
-cmake --build "$build" --target "${names[@]}" -j "$(nproc)" >/dev/null 2>&1 || cmake --build "$build" --target "${names[@]}"
+# The cores this run may use are those of its affinity mask (taskset), whatever the machine has.
+cores="$(python3 -c 'import os; print(len(os.sched_getaffinity(0)))')"
+cmake --build "$build" --target "${names[@]}" -j "$cores" >/dev/null 2>&1 || cmake --build "$build" --target "${names[@]}"
 
-machine="$(getconf _NPROCESSORS_ONLN) cores ($(nproc) of them for this run), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), \
+machine="$(getconf _NPROCESSORS_ONLN) cores ($cores of them for this run), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), \
 $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo), load average \
 $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 echo "machine: $machine"

@@ -10,7 +10,6 @@ find_package(SDL2 REQUIRED)
 # Debian's SDL2_image version file is broken: find it without a version.
 find_package(SDL2_image REQUIRED)
 find_package(SDL2_ttf REQUIRED)
-find_package(SDL2_mixer REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(nlohmann_json REQUIRED)

@@ -8,6 +8,7 @@
 
 #include "content/level/BoardGeometry.h"
 #include "content/level/LevelBuilder.h"
+#include "content/level/LevelCatalog.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -76,9 +77,25 @@ void buildTools(engine::World& world, Game_Manager& gm) {
     gm.drillAnim = drillRig.get<engine::Animator>();
 }
 
+// The level's description from the catalog, its faults logged as the loader words them.
+std::optional<LevelDesc> readLevel(engine::World& world, const LevelCatalog& levels, size_t index) {
+    LevelCatalog::Loaded loaded = levels.load(index);
+    for (const LevelError& e : loaded.parse.errors)
+        world.log().error("Level file fault: " + e.text());
+    if (loaded.parse.level && loaded.changed)
+        world.log().warning("Level files: " + loaded.parse.level->file +
+                            " has changed since the folder's index was made (levelindex "
+                            "makes it again)");
+    return std::move(loaded.parse.level);
+}
+
 } // namespace
 
 void buildLevelScene(engine::World& world, const std::vector<LevelDesc>& levels) {
+    buildLevelScene(world, std::make_shared<const LevelCatalog>(levels));
+}
+
+void buildLevelScene(engine::World& world, std::shared_ptr<const LevelCatalog> levels) {
     defineBoardLayers(world);
 
     engine::GameObject& cameraObject = world.createObject("Main Camera");
@@ -134,13 +151,26 @@ void buildLevelScene(engine::World& world, const std::vector<LevelDesc>& levels)
 
     engine::GameObject& manager = world.createObject("LevelManager");
     gm.LevelManager = manager;
-    // Every level has its root, for the count and the tutorials' checks; only the level
-    // picked gets its board, so a scene load costs the same with many levels as with few.
-    for (const LevelDesc& level : levels)
-        buildLevelRoot(world, level, manager);
-    gm.fillLevel = [&world, levels = std::make_shared<const std::vector<LevelDesc>>(levels),
-                    assets](engine::GameObject& root, size_t index) {
-        world.build([&] { fillLevel(world, (*levels)[index], root, assets); });
+    // Every level has its root, for the count; only the level picked is read and gets its
+    // board, so a scene load costs the same with many levels as with few. The first is read
+    // now: the screen's tutorial is built for it.
+    auto first = std::make_shared<const std::optional<LevelDesc>>(
+        levels->size() ? readLevel(world, *levels, 0) : std::nullopt);
+    for (size_t i = 0; i < levels->size(); ++i) {
+        engine::GameObject& root = buildBareLevelRoot(world, int(i) + 1, manager);
+        if (i == 0 && *first)
+            describeLevelRoot(world, **first, root);
+    }
+    gm.fillLevel = [&world, levels, first, assets](engine::GameObject& root, size_t index) {
+        std::optional<LevelDesc> level = index == 0 ? *first : readLevel(world, *levels, index);
+        if (!level)
+            return false;
+        world.build([&] {
+            if (index != 0)
+                describeLevelRoot(world, *level, root);
+            fillLevel(world, *level, root, assets);
+        });
+        return true;
     };
 
     engine::GameObject& floor = world.createObject("Floor");

@@ -3,7 +3,7 @@
 #include "content/LevelScene.h"
 #include "content/MainMenuScene.h"
 #include "content/SplashScene.h"
-#include "content/level/LevelFile.h"
+#include "content/level/LevelCatalog.h"
 #include "engine/app/Config.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -50,15 +50,19 @@ std::vector<std::string> registerScenes(engine::World& world) {
     std::vector<std::string> faults;
     // "LevelsDir" points a packaged build at its level files.
     std::string dir = engine::Config::of(world).getString("LevelsDir");
-    LevelSet levels =
-        loadLevelDirectory(dir.empty() ? defaultLevelDirectory() : std::filesystem::path(dir));
+    OpenedLevels levels =
+        openLevelDirectory(dir.empty() ? defaultLevelDirectory() : std::filesystem::path(dir));
     for (const LevelError& e : levels.errors) {
         faults.push_back(e.text());
         world.log().error("Level file fault: " + e.text());
     }
-    if (levels.ok())
-        world.registerScene(kLevelScene, [levels = std::move(levels.levels)](engine::World& w) {
-            buildLevelScene(w, levels);
+    if (!levels.indexProblem.empty())
+        world.log().warning("Level files: the index cannot be written, so the next start "
+                            "reads every level again: " +
+                            std::string(kLevelIndexFile) + " " + levels.indexProblem);
+    if (levels.catalog)
+        world.registerScene(kLevelScene, [catalog = std::move(levels.catalog)](engine::World& w) {
+            buildLevelScene(w, catalog);
         });
     return faults;
 }

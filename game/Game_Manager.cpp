@@ -44,9 +44,17 @@ void Game_Manager::startLevel() {
         const std::int32_t n = levelnumber::played(stored);
         int c = int(LevelManager->transform().childCount());
         int index = n >= c ? w.random().range(0, c) : n;
-        level = LevelManager->transform().child(size_t(index)).gameObject();
-        if (fillLevel)
-            fillLevel(*level, size_t(index));
+        // A level that cannot be played gives way to the next, so a broken file never
+        // stops the game.
+        for (int tried = 0; tried < c; ++tried) {
+            level = LevelManager->transform().child(size_t(index)).gameObject();
+            if (!fillLevel || fillLevel(*level, size_t(index)))
+                break;
+            const int next = (index + 1) % c;
+            log().warning("Level " + std::to_string(index + 1) + " cannot be played; level " +
+                          std::to_string(next + 1) + " plays instead");
+            index = next;
+        }
         levelinfo = level->get<Levelinfo>();
         level->setActive(true);
         analaticsFunc("Level: " + levelnumber::shown(stored) + " Start");

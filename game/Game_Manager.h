@@ -74,8 +74,9 @@ public:
     engine::Ref<UI_Manager> ui;
     engine::Ref<engine::GameObject> LevelManager; // its children in order are the levels
     /// Builds the board of the picked level's root (index in LevelManager) before it starts;
-    /// empty when every root comes with its board.
-    std::function<void(engine::GameObject& root, size_t index)> fillLevel;
+    /// false when that level cannot be played (its file has a fault): the next one is picked.
+    /// Empty when every root comes with its board.
+    std::function<bool(engine::GameObject& root, size_t index)> fillLevel;
     engine::Ref<Levelinfo> levelinfo;
     Data data;
     engine::Ref<engine::GameObject> level;

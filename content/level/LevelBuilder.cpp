@@ -46,21 +46,31 @@ engine::GameObject& buildHole(engine::World& world, const HoleDesc& desc,
     return hole;
 }
 
-engine::GameObject& buildLevelRoot(engine::World& world, const LevelDesc& level,
-                                   engine::GameObject& parent) {
+engine::GameObject& buildBareLevelRoot(engine::World& world, int number,
+                                       engine::GameObject& parent) {
     char name[32];
-    std::snprintf(name, sizeof name, "Level_%02d", level.number);
+    std::snprintf(name, sizeof name, "Level_%02d", number);
     engine::GameObject& root = world.createObject(name, &parent);
     root.setActive(false);
-    auto& info = root.add<Levelinfo>();
+    root.add<Levelinfo>();
+    return root;
+}
+
+void describeLevelRoot(engine::World& world, const LevelDesc& level, engine::GameObject& root) {
+    auto& info = *root.get<Levelinfo>();
     info.WoondenPieces = level.WoondenPieces;
     info.ScrewSize = level.ScrewSize;
     info.Tutorial = level.Tutorial;
     info.RewardTime = level.RewardTime;
-
     // A tutorial level's hint object must be the root's first child.
     if (level.hints)
         buildHints(world, *level.hints, root);
+}
+
+engine::GameObject& buildLevelRoot(engine::World& world, const LevelDesc& level,
+                                   engine::GameObject& parent) {
+    engine::GameObject& root = buildBareLevelRoot(world, level.number, parent);
+    describeLevelRoot(world, level, root);
     return root;
 }
 

@@ -35,6 +35,12 @@ std::uint32_t touchMask(engine::World& world);
 /// The level root alone, inactive, under `parent`: its Levelinfo and hints, no board.
 engine::GameObject& buildLevelRoot(engine::World& world, const LevelDesc& level,
                                    engine::GameObject& parent);
+/// A level root, inactive, under `parent`, named for its number (1-based): a Levelinfo of
+/// zeros and no child, until describeLevelRoot gives it its level.
+engine::GameObject& buildBareLevelRoot(engine::World& world, int number,
+                                       engine::GameObject& parent);
+/// Sets a bare root's Levelinfo from the level and makes its hint object, the first child.
+void describeLevelRoot(engine::World& world, const LevelDesc& level, engine::GameObject& root);
 /// The board of a root made by buildLevelRoot: holes, planks, screws, key, lock, fake holes
 /// (call inside World::build).
 void fillLevel(engine::World& world, const LevelDesc& level, engine::GameObject& root,

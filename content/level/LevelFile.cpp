@@ -51,34 +51,28 @@ bool levelFileBefore(const std::filesystem::path& a, const std::filesystem::path
     return x.size() != y.size() ? x.size() < y.size() : x < y;
 }
 
-LevelSet loadLevelDirectory(const std::filesystem::path& dir) {
+LevelParse readLevelFile(const std::filesystem::path& path, int number, std::string* bytes) {
+    const std::string name = path.filename().string();
+    engine::BoundedRead read = engine::readBoundedFile(path, limits::kMaxLevelBytes);
+    if (!read) {
+        LevelParse out;
+        out.errors.push_back(
+            {name, "level " + std::to_string(number), "", "cannot be read: it " + read.problem});
+        return out;
+    }
+    LevelParse parsed = parseLevel(read.bytes, name, number);
+    if (bytes)
+        *bytes = std::move(read.bytes);
+    return parsed;
+}
+
+LevelSet loadLevelDirectory(const std::filesystem::path& dir, const LevelFileSeen& seen) {
     LevelSet set;
-    std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (auto it = std::filesystem::directory_iterator(dir, ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        // Every level_*.json counts, whatever it is: a pipe or a folder of that name left out
-        // would renumber the levels after it. The read below refuses it without opening it.
-        std::string name = it->path().filename().string();
-        if (name.starts_with("level_") && name.ends_with(".json"))
-            files.push_back(it->path());
-    }
-    if (ec) {
-        set.errors.push_back(
-            {dir.filename().string(), "all levels", "", "cannot read the folder: " + ec.message()});
-        return set;
-    }
-    if (files.empty())
-        set.errors.push_back({dir.filename().string(), "all levels", "", "no level_*.json files"});
-    for (const NumberedLevelFile& file : numberLevelFiles(files, set.errors)) {
-        const std::string name = file.path.filename().string();
-        engine::BoundedRead read = engine::readBoundedFile(file.path, limits::kMaxLevelBytes);
-        if (!read) {
-            set.errors.push_back({name, "level " + std::to_string(file.number), "",
-                                  "cannot be read: it " + read.problem});
-            continue;
-        }
-        LevelParse parsed = parseLevel(read.bytes, name, file.number);
+    std::string bytes;
+    for (const NumberedLevelFile& file : listLevelFiles(dir, set.errors)) {
+        LevelParse parsed = readLevelFile(file.path, file.number, seen ? &bytes : nullptr);
+        if (seen && parsed.level)
+            seen(file.path.filename().string(), bytes);
         set.errors.insert(set.errors.end(), parsed.errors.begin(), parsed.errors.end());
         if (parsed.level)
             set.levels.push_back(std::move(*parsed.level));

@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,10 +104,18 @@ struct LevelSet {
 /// first, then name order).
 bool levelFileBefore(const std::filesystem::path& a, const std::filesystem::path& b);
 
+/// Reads and parses one level file (at most the limit's bytes, a regular file only); the
+/// bytes read go to `bytes` when given.
+LevelParse readLevelFile(const std::filesystem::path& path, int number,
+                         std::string* bytes = nullptr);
+
+/// Told of each sound level file as it is read: its name and its bytes.
+using LevelFileSeen = std::function<void(const std::string& file, std::string_view bytes)>;
+
 /// Loads every "level_*.json" of the folder, in the order of their numbers (LevelNumbering.h
 /// gives the rule). A folder without level files is an error, and so is any fault of any file
 /// or of the numbering: a broken level never starts.
-LevelSet loadLevelDirectory(const std::filesystem::path& dir);
+LevelSet loadLevelDirectory(const std::filesystem::path& dir, const LevelFileSeen& seen = {});
 
 /// The shipped levels' folder.
 std::filesystem::path defaultLevelDirectory();

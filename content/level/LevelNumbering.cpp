@@ -73,4 +73,26 @@ std::vector<NumberedLevelFile> numberLevelFiles(const std::vector<std::filesyste
     return numbered;
 }
 
+std::vector<NumberedLevelFile> listLevelFiles(const std::filesystem::path& dir,
+                                              std::vector<LevelError>& faults) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (auto it = std::filesystem::directory_iterator(dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        // Every level_*.json counts, whatever it is: a pipe or a folder of that name left out
+        // would renumber the levels after it. Reading it refuses it without opening it.
+        std::string name = it->path().filename().string();
+        if (name.starts_with("level_") && name.ends_with(".json"))
+            files.push_back(it->path());
+    }
+    if (ec) {
+        faults.push_back(
+            {dir.filename().string(), "all levels", "", "cannot read the folder: " + ec.message()});
+        return {};
+    }
+    if (files.empty())
+        faults.push_back({dir.filename().string(), "all levels", "", "no level_*.json files"});
+    return numberLevelFiles(files, faults);
+}
+
 } // namespace content

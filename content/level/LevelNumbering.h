@@ -21,4 +21,9 @@ struct NumberedLevelFile {
 std::vector<NumberedLevelFile> numberLevelFiles(const std::vector<std::filesystem::path>& files,
                                                 std::vector<LevelError>& faults);
 
+/// The "level_*.json" names of a folder, numbered as above; nothing is opened. A folder that
+/// cannot be read or holds no level file is a fault too.
+std::vector<NumberedLevelFile> listLevelFiles(const std::filesystem::path& dir,
+                                              std::vector<LevelError>& faults);
+
 } // namespace content

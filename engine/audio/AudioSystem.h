@@ -1,17 +1,16 @@
 #pragma once
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/World.h"
 
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
-struct Mix_Chunk;
-
 namespace engine {
 
-/// The sound device over SDL2_mixer: global volume, global pause and the voices the
+/// The sound device over the game's mixer: global volume, global pause and the voices the
 /// AudioSources play on. Without a device (no driver, no sound card) it logs one line and
 /// every source keeps its state silently; the game never stops for it.
 class AudioSystem final : public Subsystem {
@@ -44,18 +43,22 @@ public:
     bool playing(Voice v) const;
     /// Mixer volume of a channel 0..128, for tests; -1 without a device.
     int channelVolume(int channel) const;
+    /// The mixer's master volume 0..128, for tests; -1 without a device.
+    int mixerVolume() const;
 
 private:
-    Mix_Chunk* chunk(const std::shared_ptr<AudioClip>& clip);
+    /// The clip as the device plays it (stereo at its rate), made at its first play; null
+    /// for a clip that cannot play.
+    const std::vector<int16_t>* chunk(const std::shared_ptr<AudioClip>& clip);
     bool owns(Voice v) const;
     void applyPause();
 
     struct Cached {
         std::weak_ptr<AudioClip> clip;
         std::vector<int16_t> pcm;
-        Mix_Chunk* chunk = nullptr;
     };
     World& m_world;
+    Mixer m_mixer;
     bool m_open = false;
     bool m_sdl = false;
     float m_volume = 1;

@@ -2,9 +2,9 @@
 
 #include "engine/core/BoundedRead.h"
 #include "engine/core/Log.h"
+#include "engine/image/ImageLibrary.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
 #include <fstream>
@@ -93,12 +93,18 @@ std::shared_ptr<Sprite> decodeImage(std::span<const uint8_t> bytes, Log& log,
         log.error("Image \"" + name + "\": " + SDL_GetError());
         return nullptr;
     }
+    const imagelib::Api* images = imagelib::api();
+    if (!images) {
+        SDL_RWclose(rw);
+        log.error("Image \"" + name + "\": " + SDL_GetError());
+        return nullptr;
+    }
     // The format's own loader only: SDL_image's auto-detection would accept other formats.
     SDL_Surface* raw =
-        info->format == ImageInfo::Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+        info->format == ImageInfo::Format::Png ? images->loadPng(rw) : images->loadJpg(rw);
     SDL_RWclose(rw);
     if (!raw) {
-        log.error("Image \"" + name + "\": corrupt picture (" + IMG_GetError() + ")");
+        log.error("Image \"" + name + "\": corrupt picture (" + SDL_GetError() + ")");
         return nullptr;
     }
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);

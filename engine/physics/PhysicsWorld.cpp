@@ -43,7 +43,13 @@ PhysicsWorld::Impl::~Impl() {
     detachAll();
 }
 
-PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m_impl(std::make_unique<Impl>(*this)) {}
+PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {}
+
+PhysicsWorld::Impl& PhysicsWorld::impl() {
+    if (!m_impl)
+        m_impl = std::make_unique<Impl>(*this);
+    return *m_impl;
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -56,7 +62,7 @@ std::optional<RaycastHit>
 PhysicsWorld::raycast(const Ray& ray, float maxDistance, uint32_t layerMask,
                       const std::function<bool(const Collider&)>& accept) {
     Vec3 dir = ray.direction.normalized();
-    if (!(maxDistance > 0) || dir == Vec3{})
+    if (!m_impl || !(maxDistance > 0) || dir == Vec3{})
         return std::nullopt;
     float length = std::min(maxDistance, kLongestRay);
     btVector3 from = toBt(ray.origin);
@@ -82,16 +88,22 @@ PhysicsWorld::raycast(const Ray& ray, float maxDistance, uint32_t layerMask,
 
 size_t PhysicsWorld::awakeBodies() const {
     size_t n = 0;
+    if (!m_impl)
+        return 0;
     for (auto* rb : m_impl->bodies)
         n += rb->state()->body->isActive();
     return n;
 }
 
 void PhysicsWorld::sceneLoading() {
-    if (m_impl->moveClock == 0 && m_impl->stepIndex == 0)
+    if (!m_impl || (m_impl->moveClock == 0 && m_impl->stepIndex == 0))
         return; // never stepped, no object ever joined: as fresh as a new one (start-up)
     std::vector<Collider*> colliders = m_impl->colliders;
     std::vector<Rigidbody*> bodies = m_impl->bodies;
+    if (colliders.empty() && bodies.empty()) {
+        m_impl.reset(); // the next scene's first collider makes a fresh one
+        return;
+    }
     std::vector<Vec3> velocities;
     for (auto* rb : bodies)
         velocities.push_back(rb->velocity());
@@ -105,6 +117,8 @@ void PhysicsWorld::sceneLoading() {
 }
 
 void PhysicsWorld::fixedStep(float dt) {
+    if (!m_impl)
+        return; // nothing has joined: no world to step
     Impl& p = *m_impl;
     ++p.stepIndex;
     p.syncBeforeStep();

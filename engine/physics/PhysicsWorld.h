@@ -55,8 +55,9 @@ public:
     std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, uint32_t layerMask,
                                       const std::function<bool(const Collider&)>& accept);
     void fixedStep(float dt) override;
-    /// Every scene starts on a fresh Bullet world, so that a level plays the same whatever
-    /// ran before it: the broadphase's ids, pair order and solver state all start anew.
+    /// Every scene starts on a fresh Bullet world (or none, until something joins), so that a
+    /// level plays the same whatever ran before it: the broadphase's ids, pair order and
+    /// solver state all start anew.
     /// Colliders and bodies kept across the load join it again in their order.
     void sceneLoading() override;
     /// Rigid bodies the engine still simulates (not asleep); 0: the board is at rest.
@@ -64,7 +65,9 @@ public:
 
     World& world() { return m_world; }
     struct Impl;
-    Impl& impl() { return *m_impl; }
+    /// Bullet's world, made when the first collider or body joins: scenes without any (the
+    /// splash, the menu) never build one.
+    Impl& impl();
 
 private:
     World& m_world;

@@ -1,9 +1,9 @@
 #include "engine/render/PngFile.h"
 
 #include "engine/core/AtomicWrite.h"
+#include "engine/image/ImageLibrary.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <vector>
 
@@ -42,8 +42,11 @@ SDL_RWops* memoryWriter(std::vector<unsigned char>& bytes) {
 bool savePngFile(SDL_Surface* surface, const std::string& path, std::string& error) {
     std::vector<unsigned char> png;
     SDL_RWops* rw = memoryWriter(png);
-    if (!rw || IMG_SavePNG_RW(surface, rw, 1) != 0 || png.empty()) {
-        error = std::string("cannot encode the picture: ") + IMG_GetError();
+    const imagelib::Api* images = imagelib::api();
+    if (!rw || !images || images->savePng(surface, rw, 1) != 0 || png.empty()) {
+        if (rw && !images)
+            SDL_RWclose(rw);
+        error = std::string("cannot encode the picture: ") + SDL_GetError();
         return false;
     }
     const AtomicWrite written = writeFileAtomically(

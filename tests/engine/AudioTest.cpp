@@ -3,8 +3,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 
-#include <SDL_mixer.h>
-
 #include <cstdlib>
 #include <string>
 
@@ -54,7 +52,7 @@ TEST_F(Audio, GlobalVolumeZeroSilencesEverySource) {
     EXPECT_FLOAT_EQ(music.audibleVolume(), 0.8f);
     audio->setGlobalVolume(0);
     EXPECT_FLOAT_EQ(music.audibleVolume(), 0.f);
-    EXPECT_EQ(Mix_MasterVolume(-1), 0) << "the mixer itself is silenced";
+    EXPECT_EQ(audio->mixerVolume(), 0) << "the mixer itself is silenced";
     EXPECT_TRUE(music.isPlaying()) << "muted, not stopped: the music resumes where it is";
     audio->setGlobalVolume(1);
     EXPECT_FLOAT_EQ(music.audibleVolume(), 0.8f);

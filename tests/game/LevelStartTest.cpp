@@ -1,11 +1,16 @@
 #include "tests/content/support/BoardFixture.h"
 
+#include "content/level/LevelCatalog.h"
+
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 #include "game/Bolt.h"
 #include "game/Levelinfo.h"
 #include "game/Screw.h"
 #include "screens/UI_Manager.h"
+#include "tests/engine/support/TempDir.h"
+
+#include <fstream>
 
 #include <limits>
 #include <set>
@@ -122,6 +127,41 @@ TEST_F(LevelStart, TutorialShowsItsHintsAndFakeHolesWaitForTheDrill) {
     EXPECT_EQ(gm().level->name, "Level_02");
     EXPECT_FALSE(gm().level->transform().child(0).gameObject().activeSelf());
     EXPECT_FALSE(gm().levelinfo->fakeBoltPArent);
+}
+
+// A level file broken after its folder was indexed is found when its level is due: its fault
+// is logged as the loader words it, and the next level plays with its own board and values.
+TEST_F(LevelStart, ALevelWhoseFileBrokeSinceTheIndexGivesWayToTheNext) {
+    struct Case {
+        int broken; // 1-based
+        int stored;
+        const char* played;
+    };
+    for (const Case& c : {Case{1, 0, "Level_02"}, Case{2, 1, "Level_03"}, Case{3, 2, "Level_01"}}) {
+        SCOPED_TRACE(c.broken);
+        enginetest::TempDir dir;
+        for (int i = 1; i <= 3; ++i)
+            std::ofstream(dir / ("level_0" + std::to_string(i) + ".json"))
+                << level(i == 1, i == 1, false);
+        auto opened = content::openLevelDirectory(dir.path());
+        ASSERT_TRUE(opened.catalog);
+        std::ofstream(dir / ("level_0" + std::to_string(c.broken) + ".json")) << "[";
+        world->registerScene(content::kLevelScene, [catalog = opened.catalog](engine::World& w) {
+            content::buildLevelScene(w, catalog);
+        });
+        store().setInt("LevelNumber", c.stored);
+        world->loadSceneNow(content::kLevelScene);
+        world->frame();
+        EXPECT_EQ(gm().level->name, c.played);
+        EXPECT_TRUE(gm().level->activeSelf());
+        EXPECT_EQ(gm().levelinfo->RewardTime, 30.f);
+        EXPECT_EQ(gm().levelinfo->screws.size(), 2u);
+        const std::string fault = "Level file fault: level_0" + std::to_string(c.broken) +
+                                  ".json: level " + std::to_string(c.broken) + ": not valid JSON";
+        EXPECT_TRUE(world->log().contains(fault, engine::LogLevel::Error));
+        EXPECT_FALSE(world->log().contains("Exception in Game_Manager"));
+        world->log().clear();
+    }
 }
 
 TEST_F(LevelStart, MissingAnalyticsIsLoggedAndPlayGoesOn) {

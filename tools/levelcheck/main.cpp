@@ -1,4 +1,5 @@
 // levelcheck: checks, solves and replays every level of a folder; exits 1 on any fault.
+#include "content/level/LevelIndex.h"
 #include "tools/levelcheck/Checker.h"
 #include "tools/levelcheck/CurvePicture.h"
 #include "tools/levelcheck/Explain.h"
@@ -110,6 +111,11 @@ void rewriteRewardTimes(const levelcheck::CheckReport& report, const std::filesy
             << levelcheck::withRewardTime(text.str(), time);
         std::cout << r.file << ": RewardTime " << time << "\n";
     }
+    // The files' bytes changed: their index follows.
+    if (const content::IndexedLevels indexed = content::indexLevelDirectory(dir); indexed.set.ok())
+        if (const std::string problem = content::writeLevelIndex(dir, indexed.entries);
+            !problem.empty())
+            std::cerr << "levelcheck: the level index cannot be written: " << problem << "\n";
 }
 
 } // namespace
