@@ -1,5 +1,7 @@
 #include "engine/audio/Mixer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 namespace engine {
@@ -112,7 +114,7 @@ int Mixer::masterVolume() const {
     return m_master;
 }
 
-void Mixer::fill(void* self, Uint8* stream, int bytes) {
+void Mixer::fill(void* self, std::uint8_t* stream, int bytes) {
     static_cast<Mixer*>(self)->mix(reinterpret_cast<int16_t*>(stream),
                                    size_t(std::max(0, bytes)) / (2 * sizeof(int16_t)));
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -45,11 +43,11 @@ private:
         bool paused = false;
         int volume = kMaxVolume;
     };
-    static void fill(void* self, Uint8* stream, int bytes);
+    static void fill(void* self, std::uint8_t* stream, int bytes);
     void mix(int16_t* out, size_t frames);
     class Lock;
 
-    SDL_AudioDeviceID m_device = 0;
+    std::uint32_t m_device = 0; // SDL_AudioDeviceID, kept out of the header
     std::vector<Channel> m_channels;
     int m_master = kMaxVolume;
     std::vector<int32_t> m_sum;

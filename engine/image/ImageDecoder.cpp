@@ -2,7 +2,7 @@
 
 #include "engine/core/BoundedRead.h"
 #include "engine/core/Log.h"
-#include "engine/image/ImageLibrary.h"
+#include "engine/render/ImageLibrary.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 #include "engine/render/PngFile.h"
 
 #include "engine/core/AtomicWrite.h"
-#include "engine/image/ImageLibrary.h"
+#include "engine/render/ImageLibrary.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "engine/image/ImageLibrary.h"
+#include "engine/render/ImageLibrary.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
