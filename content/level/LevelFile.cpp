@@ -51,8 +51,21 @@ bool levelFileBefore(const std::filesystem::path& a, const std::filesystem::path
     return x.size() != y.size() ? x.size() < y.size() : x < y;
 }
 
-LevelSet loadLevelDirectory(const std::filesystem::path& dir) {
-    LevelSet set;
+LevelFileRead readLevelFile(const std::filesystem::path& path, int number) {
+    LevelFileRead read;
+    read.file = path.filename().string();
+    read.number = number;
+    engine::BoundedRead bytes = engine::readBoundedFile(path, limits::kMaxLevelBytes);
+    if (!bytes)
+        read.parse.errors.push_back({read.file, "level " + std::to_string(number), "",
+                                     "cannot be read: it " + bytes.problem});
+    else
+        read.parse = parseLevel(bytes.bytes, read.file, number);
+    return read;
+}
+
+LevelFolder readLevelFolder(const std::filesystem::path& dir) {
+    LevelFolder folder;
     std::error_code ec;
     std::vector<std::filesystem::path> files;
     for (auto it = std::filesystem::directory_iterator(dir, ec);
@@ -64,24 +77,26 @@ LevelSet loadLevelDirectory(const std::filesystem::path& dir) {
             files.push_back(it->path());
     }
     if (ec) {
-        set.errors.push_back(
+        folder.errors.push_back(
             {dir.filename().string(), "all levels", "", "cannot read the folder: " + ec.message()});
-        return set;
+        return folder;
     }
     if (files.empty())
-        set.errors.push_back({dir.filename().string(), "all levels", "", "no level_*.json files"});
-    for (const NumberedLevelFile& file : numberLevelFiles(files, set.errors)) {
-        const std::string name = file.path.filename().string();
-        engine::BoundedRead read = engine::readBoundedFile(file.path, limits::kMaxLevelBytes);
-        if (!read) {
-            set.errors.push_back({name, "level " + std::to_string(file.number), "",
-                                  "cannot be read: it " + read.problem});
-            continue;
-        }
-        LevelParse parsed = parseLevel(read.bytes, name, file.number);
-        set.errors.insert(set.errors.end(), parsed.errors.begin(), parsed.errors.end());
-        if (parsed.level)
-            set.levels.push_back(std::move(*parsed.level));
+        folder.errors.push_back(
+            {dir.filename().string(), "all levels", "", "no level_*.json files"});
+    for (const NumberedLevelFile& file : numberLevelFiles(files, folder.errors))
+        folder.files.push_back(readLevelFile(file.path, file.number));
+    return folder;
+}
+
+LevelSet loadLevelDirectory(const std::filesystem::path& dir) {
+    LevelFolder folder = readLevelFolder(dir);
+    LevelSet set;
+    set.errors = std::move(folder.errors);
+    for (LevelFileRead& file : folder.files) {
+        set.errors.insert(set.errors.end(), file.parse.errors.begin(), file.parse.errors.end());
+        if (file.parse.level)
+            set.levels.push_back(std::move(*file.parse.level));
     }
     if (!set.errors.empty())
         set.levels.clear();

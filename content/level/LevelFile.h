@@ -103,6 +103,26 @@ struct LevelSet {
 /// first, then name order).
 bool levelFileBefore(const std::filesystem::path& a, const std::filesystem::path& b);
 
+/// One level file of a folder as the game reads it: its name, the number its name gives it
+/// and what parsing it found (a file that cannot be read has that as its one error).
+struct LevelFileRead {
+    std::string file;
+    int number = 0;
+    LevelParse parse;
+};
+
+struct LevelFolder {
+    std::vector<LevelFileRead> files; ///< the numbered files, in play order
+    std::vector<LevelError> errors;   ///< the folder's own and the numbering's
+};
+
+/// Reads one level file through the bounded reader and parses it as level `number`.
+LevelFileRead readLevelFile(const std::filesystem::path& path, int number);
+
+/// Reads every "level_*.json" of the folder through the bounded reader, numbered by
+/// LevelNumbering.h's rule, each file parsed on its own.
+LevelFolder readLevelFolder(const std::filesystem::path& dir);
+
 /// Loads every "level_*.json" of the folder, in the order of their numbers (LevelNumbering.h
 /// gives the rule). A folder without level files is an error, and so is any fault of any file
 /// or of the numbering: a broken level never starts.
