@@ -5,7 +5,6 @@
 namespace engine {
 
 class Camera;
-class ChangeKey;
 class ShapeMasks;
 
 /// What board renderers draw into: the frame's list, the camera they are seen through, the
@@ -25,8 +24,6 @@ public:
     /// Distance along the camera's view axis used for sorting (smaller is nearer).
     virtual float sortDistance(const Camera& camera) const = 0;
     virtual void drawBoard(BoardDrawContext& ctx) = 0;
-    /// Feeds every field the look depends on, apart from the transform.
-    virtual void addChangeKey(ChangeKey& key) const = 0;
 };
 
 } // namespace engine

@@ -2,7 +2,6 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ChangeKey.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,12 +81,6 @@ void ParticleSystem::Update() {
 
 float ParticleSystem::sortDistance(const Camera& camera) const {
     return camera.worldToScreenPoint(transform().position()).z;
-}
-
-void ParticleSystem::addChangeKey(ChangeKey& key) const {
-    // Live particles move every frame; their state is what is drawn.
-    key.add(m_particles.size());
-    key.addBytes(m_particles.data(), m_particles.size() * sizeof(Particle));
 }
 
 void ParticleSystem::drawBoard(BoardDrawContext& ctx) {

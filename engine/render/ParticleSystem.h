@@ -41,7 +41,6 @@ public:
     void Update() override;
     float sortDistance(const Camera& camera) const override;
     void drawBoard(BoardDrawContext& ctx) override;
-    void addChangeKey(ChangeKey& key) const override;
 
 private:
     struct Particle {

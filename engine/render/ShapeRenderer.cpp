@@ -2,7 +2,6 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ChangeKey.h"
 #include "engine/render/ShapeMasks.h"
 
 #include <algorithm>
@@ -67,24 +66,6 @@ bool ShapeRenderer::drawSliced(BoardDrawContext& ctx, const BakedShape& baked, C
     ctx.list.addTriangles(baked.fill, verts, rim);
     ctx.list.addTriangles(nullptr, verts, centre);
     return true;
-}
-
-void ShapeRenderer::addChangeKey(ChangeKey& key) const {
-    key.add(shape.kind);
-    key.add(shape.size);
-    key.add(shape.radius);
-    key.add(shape.inner);
-    key.add(shape.outer);
-    key.add(shape.points.size());
-    key.addBytes(shape.points.data(), shape.points.size() * sizeof(Vec2));
-    key.add(shape.openings.size());
-    key.addBytes(shape.openings.data(), shape.openings.size() * sizeof(Opening));
-    key.add(drawColor());
-    key.add(texture.get());
-    key.add(texture ? texture->revision : 0u);
-    key.add(outlineWidth);
-    key.add(outlineColor);
-    key.add(sortBias);
 }
 
 void ShapeRenderer::drawBoard(BoardDrawContext& ctx) {

@@ -36,7 +36,6 @@ public:
 
     float sortDistance(const Camera& camera) const override;
     void drawBoard(BoardDrawContext& ctx) override;
-    void addChangeKey(ChangeKey& key) const override;
 
 private:
     template <class Project>

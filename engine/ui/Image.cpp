@@ -115,7 +115,7 @@ float Image::shownFillAmount(const Rect& r, const PixelGrid& grid) const {
         return 1;
     float amount = std::clamp(fillAmount, 0.f, 1.f);
     // A rounded fill that the renderer cuts to whole pixels is drawn as it is: where its edge
-    // crosses a rounded corner, rows change within a pixel of the edge (see addChangeKey).
+    // crosses a rounded corner, rows change within a pixel of the edge.
     if (amount <= 0 || amount >= 1 || fill == Fill::Radial || r.empty() ||
         (rounded && grid.truncatesTriangles))
         return amount;
@@ -124,39 +124,6 @@ float Image::shownFillAmount(const Rect& r, const PixelGrid& grid) const {
     if (fill == Fill::Horizontal)
         return std::clamp((snap(r.x + r.w * amount) - r.x) / r.w, 0.f, 1.f);
     return std::clamp((r.bottom() - snap(r.bottom() - r.h * amount)) / r.h, 0.f, 1.f);
-}
-
-void Image::addFillKey(ChangeKey& key) const {
-    if (fill == Fill::None)
-        return;
-    const Rect r = drawRect();
-    const float amount = shownFillAmount(r, key.grid);
-    const bool straight = fill == Fill::Horizontal || fill == Fill::Vertical;
-    if (!straight || !rounded || !key.grid.truncatesTriangles || amount <= 0 || amount >= 1) {
-        key.add(amount);
-        return;
-    }
-    // What the renderer keeps of the fan: its corners cut down to whole window pixels.
-    const PixelGrid& g = key.grid;
-    auto poly = straightFill(r, cornerRadius, fill, amount);
-    poly.push_back(fanCenter(poly));
-    for (Vec2 p : poly) {
-        key.add(int(g.origin.x + p.x * g.scale));
-        key.add(int(g.origin.y + p.y * g.scale));
-    }
-}
-
-void Image::addChangeKey(ChangeKey& key) const {
-    Widget::addChangeKey(key);
-    key.add(color);
-    key.add(m_tint);
-    key.add(sprite.get());
-    key.add(sprite ? sprite->revision : 0u);
-    key.add(fill);
-    addFillKey(key);
-    key.add(rounded);
-    key.add(cornerRadius);
-    key.add(preserveAspect);
 }
 
 void Image::draw(UiDrawContext& ctx) {
