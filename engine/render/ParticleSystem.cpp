@@ -79,8 +79,8 @@ void ParticleSystem::Update() {
     }
 }
 
-float ParticleSystem::sortDistance(const Camera& camera) const {
-    return camera.worldToScreenPoint(transform().position()).z;
+float ParticleSystem::sortDistance(const CameraView& view) const {
+    return view.worldToScreenPoint(transform().position()).z;
 }
 
 void ParticleSystem::drawBoard(BoardDrawContext& ctx) {
@@ -90,10 +90,10 @@ void ParticleSystem::drawBoard(BoardDrawContext& ctx) {
         m_dot = makeDot();
     Vec3 up = ctx.camera.transform().transformDirection({0, 1, 0});
     for (auto& p : m_particles) {
-        Vec3 c = ctx.camera.worldToScreenPoint(p.position);
+        Vec3 c = ctx.view.worldToScreenPoint(p.position);
         if (c.z <= ctx.camera.nearClip)
             continue;
-        Vec3 e = ctx.camera.worldToScreenPoint(p.position + up * (p.size * 0.5f));
+        Vec3 e = ctx.view.worldToScreenPoint(p.position + up * (p.size * 0.5f));
         float r = Vec2{e.x - c.x, e.y - c.y}.length();
         float k = 1 - p.age / p.life;
         Color col = p.color;

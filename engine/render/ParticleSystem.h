@@ -39,7 +39,7 @@ public:
 
     void OnEnable() override;
     void Update() override;
-    float sortDistance(const Camera& camera) const override;
+    float sortDistance(const CameraView& view) const override;
     void drawBoard(BoardDrawContext& ctx) override;
 
 private:

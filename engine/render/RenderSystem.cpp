@@ -134,14 +134,15 @@ const DrawList& RenderSystem::buildDrawList() {
                 BoardRenderer* renderer;
                 float distance;
             };
+            const CameraView view = cam->view();
             std::vector<Item> items;
             for (auto* s : m_world.findObjectsOfType<ShapeRenderer>())
-                items.push_back({s, s->sortDistance(*cam)});
+                items.push_back({s, s->sortDistance(view)});
             for (auto* p : m_world.findObjectsOfType<ParticleSystem>())
-                items.push_back({p, p->sortDistance(*cam)});
+                items.push_back({p, p->sortDistance(view)});
             std::stable_sort(items.begin(), items.end(),
                              [](const Item& a, const Item& b) { return a.distance > b.distance; });
-            BoardDrawContext ctx{m_list, *cam, m_masks, grid.scale, m_options.maxMaskTexels};
+            BoardDrawContext ctx{m_list, *cam, view, m_masks, grid.scale, m_options.maxMaskTexels};
             for (auto& it : items) {
                 m_cache.beginDrawable(m_list);
                 it.renderer->drawBoard(ctx);

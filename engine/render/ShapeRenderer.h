@@ -34,7 +34,7 @@ public:
     /// Colour after the material.
     Color drawColor() const;
 
-    float sortDistance(const Camera& camera) const override;
+    float sortDistance(const CameraView& view) const override;
     void drawBoard(BoardDrawContext& ctx) override;
 
 private:

@@ -1,6 +1,5 @@
 #include "engine/ui/Image.h"
 
-#include "engine/render/ChangeKey.h"
 #include "engine/ui/UiDraw.h"
 
 #include <algorithm>
@@ -68,19 +67,25 @@ Vec2 fanCenter(const std::vector<Vec2>& poly) {
     return poly.empty() ? center : center * (1.f / float(poly.size()));
 }
 
+/// `snapped`: each corner moved within its window pixel to the spot the renderer keeps of
+/// it (see PixelGrid::snap), so that a fan whose edge moves within a pixel records the
+/// same triangles, as it draws the same pixels. A picture's texels stay where they were.
 void emitFan(UiDrawContext& ctx, const std::vector<Vec2>& poly, Vec2 center, const Rect& r,
-             const Rect& uv, Color c, const std::shared_ptr<const Sprite>& tex) {
+             const Rect& uv, Color c, const std::shared_ptr<const Sprite>& tex, bool snapped) {
     if (poly.size() < 3)
         return;
     std::vector<DrawVertex> v;
     std::vector<int> idx;
     v.reserve(poly.size() + 1);
-    auto uvOf = [&](Vec2 p) {
-        return Vec2{uv.x + (p.x - r.x) / r.w * uv.w, uv.y + (p.y - r.y) / r.h * uv.h};
+    auto vertex = [&](Vec2 p) {
+        const Vec2 at = snapped ? Vec2{ctx.grid.snap(p.x, true), ctx.grid.snap(p.y, true)} : p;
+        const Vec2 mapped = tex ? p : at;
+        return makeVertex(
+            at, c, {uv.x + (mapped.x - r.x) / r.w * uv.w, uv.y + (mapped.y - r.y) / r.h * uv.h});
     };
-    v.push_back(makeVertex(center, c, uvOf(center)));
+    v.push_back(vertex(center));
     for (auto p : poly)
-        v.push_back(makeVertex(p, c, uvOf(p)));
+        v.push_back(vertex(p));
     for (int i = 1; i <= int(poly.size()); ++i) {
         idx.push_back(0);
         idx.push_back(i);
@@ -150,7 +155,11 @@ void Image::draw(UiDrawContext& ctx) {
     }
     if (fill != Fill::Radial || amount >= 1) {
         std::vector<Vec2> poly = straightFill(r, rounded ? cornerRadius : 0, fill, amount);
-        emitFan(ctx, poly, fanCenter(poly), r, uv, c, tex);
+        // A rounded fill's edge the renderer cuts to whole pixels moves within them as the
+        // amount runs down (see shownFillAmount).
+        const bool snapped =
+            fill != Fill::None && amount < 1 && rounded && ctx.grid.truncatesTriangles;
+        emitFan(ctx, poly, fanCenter(poly), r, uv, c, tex, snapped);
         return;
     }
     std::vector<Vec2> poly = outline(r, rounded ? cornerRadius : 0);
@@ -169,7 +178,7 @@ void Image::draw(UiDrawContext& ctx) {
         Vec2 n1{a.y, -a.x}, n2{-b.y, b.x};
         auto part = clipHalf(poly, n1, n1.x * o.x + n1.y * o.y);
         part = clipHalf(part, n2, n2.x * o.x + n2.y * o.y);
-        emitFan(ctx, part, o, r, uv, c, tex);
+        emitFan(ctx, part, o, r, uv, c, tex, false);
     }
 }
 
