@@ -273,8 +273,7 @@ bool SdlBackend::bindBase(const DrawList& list, uint32_t from) {
         return false;
     int w = 0, h = 0;
     SDL_QueryTexture(m_frame.texture(), nullptr, nullptr, &w, &h);
-    if (!m_base.fit(m_renderer, SDL_GetWindowPixelFormat(m_window), w, h) ||
-        !bindTarget(Target::Base))
+    if (!m_base.fit(m_renderer, m_window, w, h) || !bindTarget(Target::Base))
         return false;
     drawRange(list, nullptr, 0, from);
     bindTarget(Target::Frame);
@@ -392,9 +391,7 @@ bool SdlBackend::bindFrame() {
     bindTarget(Target::Window);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
-    // The window's own format, so drawing into the cache blends as drawing into the
-    // window would, and the copy at present changes no pixel.
-    if (!m_frame.fit(m_renderer, SDL_GetWindowPixelFormat(m_window), w, h)) {
+    if (!m_frame.fit(m_renderer, m_window, w, h)) {
         m_log.warning(std::string("Render: no frame cache: ") + SDL_GetError());
         m_frameWanted = false;
         dropFrame();

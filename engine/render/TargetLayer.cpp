@@ -4,13 +4,14 @@
 
 namespace engine {
 
-bool TargetLayer::fit(SDL_Renderer* renderer, uint32_t format, int width, int height) {
+bool TargetLayer::fit(SDL_Renderer* renderer, SDL_Window* window, int width, int height) {
     if (m_texture && m_width == width && m_height == height)
         return true;
     drop();
     if (width <= 0 || height <= 0)
         return false;
-    m_texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    m_texture = SDL_CreateTexture(renderer, SDL_GetWindowPixelFormat(window),
+                                  SDL_TEXTUREACCESS_TARGET, width, height);
     if (!m_texture)
         return false;
     // Copied pixel for pixel: no blending, no filtering.

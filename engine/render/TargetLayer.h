@@ -4,6 +4,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Window;
 
 namespace engine {
 
@@ -16,9 +17,11 @@ public:
     TargetLayer(const TargetLayer&) = delete;
     TargetLayer& operator=(const TargetLayer&) = delete;
 
-    /// Holds a texture of this size and pixel format: made anew, holding nothing yet, when
-    /// there was none or one of another size. False when the renderer cannot make one.
-    bool fit(SDL_Renderer* renderer, uint32_t format, int width, int height);
+    /// Holds a texture of this size in the window's pixel format (so that drawing into it
+    /// blends as drawing into the window would, and copying it changes no pixel): made
+    /// anew, holding nothing yet, when there was none or one of another size. False when
+    /// the renderer cannot make one.
+    bool fit(SDL_Renderer* renderer, SDL_Window* window, int width, int height);
     void drop();
 
     SDL_Texture* texture() const { return m_texture; }
