@@ -113,8 +113,7 @@ public:
     template <class T> std::vector<T*> findObjectsOfType() const;
 
     /// Counts changes to what may be drawn: transforms, activity, enabling, objects and
-    /// components made or removed, scene switches. Equal counts mean none of those happened;
-    /// a renderer compares the widgets' and renderers' own fields itself.
+    /// components made or removed, scene switches. Equal counts mean none of those happened.
     uint64_t changeCount() const { return m_changes; }
     void noteChange() { ++m_changes; }
 
