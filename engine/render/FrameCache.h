@@ -32,7 +32,7 @@ public:
     };
 
     /// Starts a frame's record; `frameKey` hashes what the frame as a whole is drawn with
-    /// (the viewport, its pixel grid, the background).
+    /// (the viewport, and so the pixel grid, and the background).
     void beginFrame(const DrawList& list, uint64_t frameKey);
     /// Marks where the next drawable starts in the list; the one before ends there.
     void beginDrawable(const DrawList& list);

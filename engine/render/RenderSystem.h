@@ -117,7 +117,8 @@ private:
     void submit(const std::optional<std::vector<Rect>>& dirty = std::nullopt,
                 uint32_t firstChanged = 0);
     PixelGrid pixelGrid() const;
-    /// What the frame as a whole is drawn with: the viewport, its pixel grid, the background.
+    /// What the frame as a whole is drawn with: the viewport (and so the pixel grid) and the
+    /// background.
     uint64_t frameKey() const;
 
     World& m_world;
