@@ -246,11 +246,15 @@ void SdlBackend::draw(const DrawList& list, std::optional<std::vector<Rect>> dir
             from = m_baseIndex;
         const Rect vp = viewport();
         const SDL_Rect full = pixelsOf({0, 0, Camera::kReferenceWidth, Camera::kReferenceHeight});
-        // Each area whole from the base up: where two meet, both draw the same pixels.
+        std::vector<SDL_Rect> areas;
         for (const Rect& changed : *dirty) {
             SDL_Rect area = dirtyArea(list, changed, vp, vp.w / Camera::kReferenceWidth, from);
-            if (!SDL_IntersectRect(&area, &full, &area))
-                continue;
+            if (SDL_IntersectRect(&area, &full, &area))
+                areas.push_back(area);
+        }
+        joinOverlaps(areas);
+        // Each area whole from the base up: where two meet, both draw the same pixels.
+        for (const SDL_Rect& area : areas) {
             if (from > 0) {
                 SDL_RenderSetClipRect(m_renderer, nullptr);
                 SDL_RenderCopy(m_renderer, m_base.texture(), &area, &area);
@@ -260,6 +264,26 @@ void SdlBackend::draw(const DrawList& list, std::optional<std::vector<Rect>> dir
     }
     if (++m_frames % 60 == 0)
         m_textures->dropDead();
+}
+
+void SdlBackend::joinOverlaps(std::vector<SDL_Rect>& areas) {
+    // Areas grown over the same textured triangles overlap, often wholly: one pass over
+    // their union costs no more pixels than one over each.
+    auto size = [](const SDL_Rect& r) { return int64_t(r.w) * r.h; };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < areas.size() && !joined; ++i)
+            for (size_t j = i + 1; j < areas.size() && !joined; ++j) {
+                SDL_Rect both;
+                SDL_UnionRect(&areas[i], &areas[j], &both);
+                if (!SDL_HasIntersection(&areas[i], &areas[j]) ||
+                    size(both) > size(areas[i]) + size(areas[j]))
+                    continue;
+                areas[i] = both;
+                areas.erase(areas.begin() + std::ptrdiff_t(j));
+                joined = true;
+            }
+    }
 }
 
 bool SdlBackend::bindBase(const DrawList& list, uint32_t from) {

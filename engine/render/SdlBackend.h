@@ -83,6 +83,8 @@ private:
     /// copied in part there may sample its texels differently from one copied whole.
     SDL_Rect dirtyArea(const DrawList& list, const Rect& dirty, const Rect& vp, float scale,
                        uint32_t from = 0) const;
+    /// Joins the areas to draw again that overlap where their union covers no more pixels.
+    static void joinOverlaps(std::vector<SDL_Rect>& areas);
     /// Draws the quad of indices i[0..5] as a rectangle copy when it is one; false if not.
     bool drawQuad(SDL_Texture* tex, const SDL_Vertex* v, const int* i);
 
