@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/ToolUnlocks.h"
 #include "screens/AudioManager.h"
 #include "screens/UI_Manager.h"
 
@@ -130,7 +131,9 @@ void buildChestPanel(World& world, GameObject& canvas, UI_Manager& ui, AudioMana
     kit::box(world, "ChestLatch", card, {0, -170}, {46, 60}, colour::gold, 10);
 
     const char* names[2] = {"HammerProgress", "DrillProgress"};
-    const char* texts[2] = {"HAMMER unlocks at level 16", "EXTRA HOLE unlocks at level 26"};
+    const std::string texts[2] = {
+        "HAMMER unlocks at level " + std::to_string(toolunlock::kHammerLevel),
+        "EXTRA HOLE unlocks at level " + std::to_string(toolunlock::kDrillLevel)};
     for (int i = 0; i < 2; ++i) {
         engine::Slider& bar = kit::bar(world, names[i], card, {0, 40}, {700, 56}, colour::orange);
         kit::label(world, "Caption", bar.gameObject(), {0, -68}, texts[i], 38, colour::ink);

@@ -2,11 +2,11 @@
 
 #include "content/LevelScreen.h"
 
+#include "content/BoardPieces.h"
 #include "content/ScreenKit.h"
 #include "content/level/BoardGeometry.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/store/Store.h"
@@ -174,27 +174,6 @@ bool firstLevelWithHints(World& world, Game_Manager& gm) {
     return info && info->Tutorial;
 }
 
-// What the camera keeps in view: every hole, screw head, the key and the lock of the level
-// being played.
-void collectPieces(GameObject& g, std::vector<BoardPiece>& out) {
-    const engine::Vec3 at = g.transform().position();
-    if (g.compareTag("Bolt") || g.compareTag("fakebolt")) {
-        out.push_back({at, {board::kHoleRadius, board::kHoleRadius}});
-    } else if (g.name == "Head") { // a screw's cap
-        const engine::Vec3 s = g.transform().lossyScale();
-        const float r = board::kHeadRadius * std::max({s.x, s.y, s.z});
-        out.push_back({at, {r, r}});
-    } else if (g.compareTag("Key")) {
-        if (auto* box = g.get<engine::BoxCollider>())
-            out.push_back({at, {box->size.x / 2, box->size.y / 2}});
-    } else if (g.name == "___LOCK___") { // the body and the shackle over it
-        out.push_back({at + engine::Vec3{0, 0.16f, 0}, {0.4f, 0.56f}});
-    }
-    // Hidden ones too: the drill's holes show later in the level.
-    for (auto* child : g.transform().children())
-        collectPieces(child->gameObject(), out);
-}
-
 // The planks of the level as they lie at its start, each as the box around its shape.
 void collectPlanks(GameObject& g, std::vector<BoardPiece>& out) {
     if (g.compareTag("WoodenPiece"))
@@ -261,7 +240,8 @@ ScreenLayout& buildLayout(World& world, GameObject& canvas, Game_Manager& gm) {
         GameObject* level = ref ? ref->level.getOrNull() : nullptr;
         std::vector<BoardPiece> pieces;
         if (level)
-            collectPieces(*level, pieces);
+            for (const content::NamedPiece& p : content::boardPieces(*level))
+                pieces.push_back(p.box);
         return pieces;
     };
     layout.scenery = [ref] {

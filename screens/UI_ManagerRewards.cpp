@@ -14,6 +14,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/Game_Manager.h"
 #include "game/Levelinfo.h"
+#include "game/ToolUnlocks.h"
 #include "screens/AudioManager.h"
 
 #include <algorithm>
@@ -33,18 +34,19 @@ void UI_Manager::setUpTools() {
     DownBTNs[1]->gameObject().setActive(false);
     DownBTNs[2]->gameObject().setActive(false);
     const int level = store.getInt(data.Levelno);
-    if (level > 14 || isToolSecUnlock) {
+    if (toolunlock::reached(level, toolunlock::kHammerLevel) || isToolSecUnlock) {
         DownBTNs[1]->gameObject().setActive(true);
         // A level without fake holes has nowhere to drill: no button that buys nothing.
         const Levelinfo* info = GM ? GM->levelinfo.getOrNull() : nullptr;
-        if ((level > 24 || isToolThirdUnlock) && info && info->fakeBoltPArent)
+        if ((toolunlock::reached(level, toolunlock::kDrillLevel) || isToolThirdUnlock) && info &&
+            info->fakeBoltPArent)
             DownBTNs[2]->gameObject().setActive(true);
     }
     for (auto& bar : sliderinChest)
         bar->gameObject().setActive(false);
-    if (level > 24)
+    if (toolunlock::reached(level, toolunlock::kDrillLevel))
         return;
-    if (level > 14 || isToolSecUnlock) {
+    if (toolunlock::reached(level, toolunlock::kHammerLevel) || isToolSecUnlock) {
         if (!isToolThirdUnlock)
             sliderinChest[1]->gameObject().setActive(true);
     } else {
@@ -55,12 +57,12 @@ void UI_Manager::setUpTools() {
 void UI_Manager::showChestProgress() {
     ChestPanel->setActive(true);
     engine::Slider& hammer = *sliderinChest[0];
-    hammer.setMaxValue(15);
+    hammer.setMaxValue(toolunlock::barEnd(toolunlock::kHammerLevel));
     hammer.setMinValue(0);
     hammer.setValue(hammer.minValue());
     engine::Slider& hole = *sliderinChest[1];
-    hole.setMaxValue(25);
-    hole.setMinValue(15);
+    hole.setMaxValue(toolunlock::barEnd(toolunlock::kDrillLevel));
+    hole.setMinValue(toolunlock::barEnd(toolunlock::kHammerLevel));
     hole.setValue(hole.minValue());
     const float level = float(engine::Store::of(world()).getInt(data.Levelno));
     engine::tween::sliderValue(hammer, level, 1);

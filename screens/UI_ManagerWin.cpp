@@ -16,6 +16,7 @@
 #include "game/Game_Manager.h"
 #include "game/LevelNumber.h"
 #include "game/Levelinfo.h"
+#include "game/ToolUnlocks.h"
 #include "screens/AudioManager.h"
 
 engine::Routine UI_Manager::StatusCheck() {
@@ -51,7 +52,8 @@ engine::Routine UI_Manager::StatusCheck() {
 
     // The marker of the reward tier flies to the middle and starts the coin flight.
     moveMarkerToMiddle();
-    const bool chest = store.getInt(data.Levelno) <= 24 && !(isToolSecUnlock && isToolThirdUnlock);
+    const bool chest = !toolunlock::reached(store.getInt(data.Levelno), toolunlock::kDrillLevel) &&
+                       !(isToolSecUnlock && isToolThirdUnlock);
     if (chest) {
         co_await engine::WaitForSeconds{4};
         showChestProgress();

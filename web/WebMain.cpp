@@ -3,13 +3,12 @@
 // as it does on the desktop; otherwise the browser's animation frame drives the game.
 
 #include "app/App.h"
+#include "engine/app/ScreenPoint.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/Widget.h"
 #include "engine/web/StoreFlush.h"
 #include "game/Game_Manager.h"
 #include "game/TapTargets.h"
@@ -53,28 +52,19 @@ void frame(void* user) {
 }
 
 /// Reference-screen point of the first active object named `name`, as the script's
-/// tap-object finds it: a widget's centre, else where the main camera sees its position.
-/// None for a button that has only just shown where something else was to tap, which a touch
-/// would not press yet.
+/// tap-object finds it (engine::screenPointOf). None for a button that has only just shown
+/// where something else was to tap, which a touch would not press yet.
 std::optional<engine::Vec2> screenPointOf(engine::World& world, const char* name) {
     engine::GameObject* object = world.find(name);
     if (!object)
         return std::nullopt;
-    if (auto* widget = object->get<engine::Widget>()) {
-        const engine::Vec2 centre = widget->screenRect().center();
-        auto* ui = world.subsystem<engine::UiSystem>();
-        if (auto* button = object->get<engine::Button>();
-            button && ui && ui->guardHolds(*button, centre))
-            return std::nullopt;
-        return centre;
-    }
-    engine::Camera* camera = engine::Camera::main(world);
-    if (!camera)
+    std::string why;
+    const std::optional<engine::Vec2> point = engine::screenPointOf(world, *object, why);
+    auto* button = object->get<engine::Button>();
+    auto* ui = world.subsystem<engine::UiSystem>();
+    if (point && button && ui && ui->guardHolds(*button, *point))
         return std::nullopt;
-    const engine::Vec3 p = camera->worldToScreenPoint(object->transform().position());
-    if (p.z <= 0)
-        return std::nullopt;
-    return engine::Vec2{p.x, p.y};
+    return point;
 }
 
 } // namespace

@@ -42,4 +42,14 @@ inline constexpr float kCameraZ = -50.f;
 inline constexpr float kCameraFieldOfView = 22.2f; // shows y -9.8 to 9.8 at the board
 inline constexpr float kLockZ = kFrontZ - 0.4f;    // in front of every plank, so it drops freely
 
+// The lock: a square body with a ring (the shackle) standing on its top edge.
+inline constexpr float kLockSide = 0.8f;
+inline constexpr float kShackleLift = 0.42f; // the ring's centre above the body's
+inline constexpr float kShackleInner = 0.2f;
+inline constexpr float kShackleOuter = 0.3f;
+/// The box around body and shackle, from the body's centre: what must stay in view.
+inline constexpr float kLockBoxHalfWidth = kLockSide / 2;
+inline constexpr float kLockBoxHalfHeight = (kLockSide / 2 + kShackleLift + kShackleOuter) / 2;
+inline constexpr float kLockBoxLift = kShackleLift + kShackleOuter - kLockBoxHalfHeight;
+
 } // namespace content::board

@@ -185,12 +185,14 @@ engine::GameObject& buildLock(engine::World& world, const LockDesc& l, engine::G
     engine::GameObject& lock = world.createObject("___LOCK___", &root);
     lock.setLayer("Wood");
     lock.transform().setLocalPosition({l.position.x, l.position.y, board::kLockZ});
-    lock.add<engine::BoxCollider>().size = {0.8f, 0.8f, 0.3f};
-    look(lock, engine::Shape::roundedRect({0.8f, 0.8f}, 0.12f), {0.55f, 0.55f, 0.6f, 1})
+    lock.add<engine::BoxCollider>().size = {board::kLockSide, board::kLockSide, 0.3f};
+    look(lock, engine::Shape::roundedRect({board::kLockSide, board::kLockSide}, 0.12f),
+         {0.55f, 0.55f, 0.6f, 1})
         .outlineWidth = 0.05f;
     engine::GameObject& shackle = world.createObject("Shackle", &lock);
-    shackle.transform().setLocalPosition({0, 0.42f, 0.01f});
-    look(shackle, engine::Shape::ring(0.2f, 0.3f), {0.45f, 0.45f, 0.5f, 1});
+    shackle.transform().setLocalPosition({0, board::kShackleLift, 0.01f});
+    look(shackle, engine::Shape::ring(board::kShackleInner, board::kShackleOuter),
+         {0.45f, 0.45f, 0.5f, 1});
     return lock;
 }
 

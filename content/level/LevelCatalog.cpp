@@ -20,9 +20,9 @@ LevelCatalog::Loaded LevelCatalog::load(size_t index) const {
         return out;
     }
     const LevelIndexEntry& entry = m_entries.at(index);
-    std::string bytes;
-    out.parse = readLevelFile(m_dir / entry.file, int(index) + 1, &bytes);
-    out.changed = out.parse.level ? levelContentHash(bytes) != entry.hash : true;
+    LevelFileRead read = readLevelFile(m_dir / entry.file, int(index) + 1);
+    out.parse = std::move(read.parse);
+    out.changed = out.parse.level ? levelContentHash(read.bytes) != entry.hash : true;
     return out;
 }
 

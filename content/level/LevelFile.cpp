@@ -51,31 +51,37 @@ bool levelFileBefore(const std::filesystem::path& a, const std::filesystem::path
     return x.size() != y.size() ? x.size() < y.size() : x < y;
 }
 
-LevelParse readLevelFile(const std::filesystem::path& path, int number, std::string* bytes) {
-    const std::string name = path.filename().string();
-    engine::BoundedRead read = engine::readBoundedFile(path, limits::kMaxLevelBytes);
-    if (!read) {
-        LevelParse out;
-        out.errors.push_back(
-            {name, "level " + std::to_string(number), "", "cannot be read: it " + read.problem});
-        return out;
+LevelFileRead readLevelFile(const std::filesystem::path& path, int number) {
+    LevelFileRead read;
+    read.file = path.filename().string();
+    read.number = number;
+    engine::BoundedRead bytes = engine::readBoundedFile(path, limits::kMaxLevelBytes);
+    if (!bytes) {
+        read.parse.errors.push_back({read.file, "level " + std::to_string(number), "",
+                                     "cannot be read: it " + bytes.problem});
+        return read;
     }
-    LevelParse parsed = parseLevel(read.bytes, name, number);
-    if (bytes)
-        *bytes = std::move(read.bytes);
-    return parsed;
+    read.parse = parseLevel(bytes.bytes, read.file, number);
+    read.bytes = std::move(bytes.bytes);
+    return read;
+}
+
+LevelFolder readLevelFolder(const std::filesystem::path& dir) {
+    LevelFolder folder;
+    for (const NumberedLevelFile& file : listLevelFiles(dir, folder.errors))
+        folder.files.push_back(readLevelFile(file.path, file.number));
+    return folder;
 }
 
 LevelSet loadLevelDirectory(const std::filesystem::path& dir, const LevelFileSeen& seen) {
     LevelSet set;
-    std::string bytes;
     for (const NumberedLevelFile& file : listLevelFiles(dir, set.errors)) {
-        LevelParse parsed = readLevelFile(file.path, file.number, seen ? &bytes : nullptr);
-        if (seen && parsed.level)
-            seen(file.path.filename().string(), bytes);
-        set.errors.insert(set.errors.end(), parsed.errors.begin(), parsed.errors.end());
-        if (parsed.level)
-            set.levels.push_back(std::move(*parsed.level));
+        LevelFileRead read = readLevelFile(file.path, file.number);
+        if (seen && read.parse.level)
+            seen(read.file, read.bytes);
+        set.errors.insert(set.errors.end(), read.parse.errors.begin(), read.parse.errors.end());
+        if (read.parse.level)
+            set.levels.push_back(std::move(*read.parse.level));
     }
     if (!set.errors.empty())
         set.levels.clear();

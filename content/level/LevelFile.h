@@ -104,10 +104,28 @@ struct LevelSet {
 /// first, then name order).
 bool levelFileBefore(const std::filesystem::path& a, const std::filesystem::path& b);
 
-/// Reads and parses one level file (at most the limit's bytes, a regular file only); the
-/// bytes read go to `bytes` when given.
-LevelParse readLevelFile(const std::filesystem::path& path, int number,
-                         std::string* bytes = nullptr);
+/// One level file of a folder as the game reads it: its name, the number its name gives it,
+/// what parsing it found (a file that cannot be read has that as its one error) and the
+/// bytes read (empty when it could not be).
+struct LevelFileRead {
+    std::string file;
+    int number = 0;
+    LevelParse parse;
+    std::string bytes;
+};
+
+struct LevelFolder {
+    std::vector<LevelFileRead> files; ///< the numbered files, in play order
+    std::vector<LevelError> errors;   ///< the folder's own and the numbering's
+};
+
+/// Reads one level file through the bounded reader (at most the limit's bytes, a regular
+/// file only) and parses it as level `number`.
+LevelFileRead readLevelFile(const std::filesystem::path& path, int number);
+
+/// Reads every "level_*.json" of the folder through the bounded reader, numbered by
+/// LevelNumbering.h's rule, each file parsed on its own.
+LevelFolder readLevelFolder(const std::filesystem::path& dir);
 
 /// Told of each sound level file as it is read: its name and its bytes.
 using LevelFileSeen = std::function<void(const std::string& file, std::string_view bytes)>;

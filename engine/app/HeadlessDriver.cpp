@@ -1,5 +1,6 @@
 #include "engine/app/HeadlessDriver.h"
 
+#include "engine/app/ScreenPoint.h"
 #include "engine/core/BoundedRead.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -7,7 +8,6 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/TouchCaster.h"
-#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/Store.h"
 #include "engine/time/Clock.h"
@@ -131,22 +131,6 @@ void HeadlessDriver::tapAt(Vec2 screen) {
     stepFrame();
 }
 
-std::optional<Vec2> HeadlessDriver::screenPointOf(GameObject& object, std::string& why) const {
-    if (auto* w = object.get<Widget>())
-        return w->screenRect().center();
-    Camera* camera = Camera::main(m_world);
-    if (!camera) {
-        why = "no active camera to place \"" + object.name + "\" on the screen";
-        return std::nullopt;
-    }
-    Vec3 p = camera->worldToScreenPoint(object.transform().position());
-    if (p.z <= 0) {
-        why = "\"" + object.name + "\" is behind the camera";
-        return std::nullopt;
-    }
-    return Vec2{p.x, p.y};
-}
-
 GameObject* HeadlessDriver::touchTaker(Vec2 screen) const {
     if (auto* ui = m_world.subsystem<UiSystem>())
         if (Widget* hit = ui->widgetAt(screen)) {
@@ -164,7 +148,7 @@ int HeadlessDriver::expectTappable(const ScriptCommand& c) {
     if (!g)
         return fail(c, "expect-tappable: no active object named \"" + c.text + "\"");
     std::string why;
-    auto point = screenPointOf(*g, why);
+    auto point = screenPointOf(m_world, *g, why);
     if (!point)
         return fail(c, "expect-tappable: " + why);
     GameObject* taker = touchTaker(*point);
@@ -208,7 +192,7 @@ int HeadlessDriver::execute(const ScriptCommand& c) {
         if (!g)
             return fail(c, "tap-object: no active object named \"" + c.text + "\"");
         std::string why;
-        auto point = screenPointOf(*g, why);
+        auto point = screenPointOf(m_world, *g, why);
         if (!point)
             return fail(c, "tap-object: " + why);
         tapAt(*point);

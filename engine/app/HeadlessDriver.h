@@ -64,9 +64,6 @@ private:
     /// The game quit, or the run was asked to stop.
     bool ending() const;
     void tapAt(Vec2 screen);
-    /// Reference-screen point of an object: a widget's rectangle centre, else the main
-    /// camera's projection of its position. Sets `why` when there is none.
-    std::optional<Vec2> screenPointOf(GameObject& object, std::string& why) const;
     void waitSeconds(double seconds);
     int expectTappable(const ScriptCommand& c);
     int expectActive(const ScriptCommand& c, bool active);

@@ -18,12 +18,6 @@ Quat Quat::operator*(Quat o) const {
             w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
 }
 
-Vec3 Quat::rotate(Vec3 v) const {
-    Vec3 q{x, y, z};
-    Vec3 t = cross(q, v) * 2.f;
-    return v + t * w + cross(q, t);
-}
-
 static float wrap360(float a) {
     a = std::fmod(a, 360.f);
     if (a < 0)

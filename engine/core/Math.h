@@ -68,7 +68,12 @@ struct Quat {
     static Quat euler(Vec3 degrees);
     Vec3 toEuler() const;
     Quat operator*(Quat o) const;
-    Vec3 rotate(Vec3 v) const;
+    /// Inline: a frame's build rotates every drawn point through its hierarchy.
+    Vec3 rotate(Vec3 v) const {
+        const Vec3 q{x, y, z};
+        const Vec3 t = cross(q, v) * 2.f;
+        return v + t * w + cross(q, t);
+    }
     Quat inverse() const { return {-x, -y, -z, w}; }
 };
 

@@ -15,7 +15,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -111,8 +113,7 @@ public:
     template <class T> std::vector<T*> findObjectsOfType() const;
 
     /// Counts changes to what may be drawn: transforms, activity, enabling, objects and
-    /// components made or removed, scene switches. Equal counts mean none of those happened;
-    /// a renderer compares the widgets' and renderers' own fields itself.
+    /// components made or removed, scene switches. Equal counts mean none of those happened.
     uint64_t changeCount() const { return m_changes; }
     void noteChange() { ++m_changes; }
 
@@ -202,9 +203,16 @@ template <class T> std::vector<T*> World::findObjectsOfType() const {
     std::vector<T*> out;
     // The cheap running flag first: inactive level roots hold most components of a scene.
     for (auto* c : m_components)
-        if (c && c->m_on && !c->m_destroying)
-            if (auto* t = dynamic_cast<T*>(c))
+        if (c && c->m_on && !c->m_destroying) {
+            // A final type is told by its type alone, far cheaper than a failing cast: the
+            // renderer asks for several types every frame.
+            if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+                if (typeid(*c) == typeid(T))
+                    out.push_back(static_cast<T*>(c));
+            } else if (auto* t = dynamic_cast<T*>(c)) {
                 out.push_back(t);
+            }
+        }
     return out;
 }
 

@@ -5,14 +5,16 @@
 namespace engine {
 
 class Camera;
-class ChangeKey;
+struct CameraView;
 class ShapeMasks;
 
-/// What board renderers draw into: the frame's list, the camera they are seen through, the
-/// shared shape bakes and how many window pixels one reference pixel covers.
+/// What board renderers draw into: the frame's list, the camera they are seen through (and
+/// its projection), the shared shape bakes and how many window pixels one reference pixel
+/// covers.
 struct BoardDrawContext {
     DrawList& list;
     Camera& camera;
+    const CameraView& view;
     ShapeMasks& masks;
     float pixelScale = 1;
     int maxMaskTexels = 512;
@@ -23,10 +25,8 @@ class BoardRenderer {
 public:
     virtual ~BoardRenderer() = default;
     /// Distance along the camera's view axis used for sorting (smaller is nearer).
-    virtual float sortDistance(const Camera& camera) const = 0;
+    virtual float sortDistance(const CameraView& view) const = 0;
     virtual void drawBoard(BoardDrawContext& ctx) = 0;
-    /// Feeds every field the look depends on, apart from the transform.
-    virtual void addChangeKey(ChangeKey& key) const = 0;
 };
 
 } // namespace engine

@@ -28,17 +28,20 @@ Ray Camera::screenPointToRay(Vec2 screen) const {
     return {tr.position() + q.rotate(local * nearClip), dir};
 }
 
-Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+CameraView Camera::view() const {
     const Transform& tr = transform();
-    Vec3 local = tr.rotation().inverse().rotate(world - tr.position());
+    return {tr.rotation().inverse(), tr.position(), tanHalfFov(fieldOfView), viewCentre, nearClip};
+}
+
+Vec3 CameraView::worldToScreenPoint(Vec3 world) const {
+    Vec3 local = inverseRotation.rotate(world - position);
     float z = local.z;
     // On the camera's own plane a point has no projection: push it just off it.
     float zs = std::fabs(z) < 1e-6f ? (z < 0 ? -1e-6f : 1e-6f) : z;
-    float t = tanHalfFov(fieldOfView);
-    float nx = local.x / (zs * t * kAspect);
-    float ny = local.y / (zs * t);
-    return {viewCentre.x + nx * 0.5f * kReferenceWidth, viewCentre.y - ny * 0.5f * kReferenceHeight,
-            z};
+    float nx = local.x / (zs * tanHalfFov * kAspect);
+    float ny = local.y / (zs * tanHalfFov);
+    return {viewCentre.x + nx * 0.5f * Camera::kReferenceWidth,
+            viewCentre.y - ny * 0.5f * Camera::kReferenceHeight, z};
 }
 
 Camera* Camera::main(World& world) {

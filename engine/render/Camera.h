@@ -6,6 +6,19 @@
 
 namespace engine {
 
+/// A camera's projection as it stands, taken once for the many points of a frame: it maps
+/// a point exactly as Camera::worldToScreenPoint does, without walking the camera's
+/// hierarchy for each.
+struct CameraView {
+    Quat inverseRotation;
+    Vec3 position;
+    float tanHalfFov = 1;
+    Vec2 viewCentre;
+    float nearClip = 0.3f;
+
+    Vec3 worldToScreenPoint(Vec3 world) const;
+};
+
 /// Perspective camera looking along its local +Z (the board lies ahead, at larger z).
 /// Screen points are in the 1080 x 1920 reference resolution, origin top left, y down.
 class Camera final : public Component {
@@ -28,7 +41,8 @@ public:
     Ray screenPointToRay(Vec2 screen) const;
     /// Screen point of a world point; z is the distance along the view axis (negative:
     /// behind the camera).
-    Vec3 worldToScreenPoint(Vec3 world) const;
+    Vec3 worldToScreenPoint(Vec3 world) const { return view().worldToScreenPoint(world); }
+    CameraView view() const;
 
     /// First active camera tagged "MainCamera", or the first active camera, or nullptr.
     static Camera* main(World& world);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/render/PixelGrid.h"
-
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -9,17 +7,10 @@
 
 namespace engine {
 
-/// A running 64-bit hash of the values a frame is drawn from. Each drawable feeds the
-/// fields its look depends on (not its transform: the world counts those changes), so a
-/// frame whose key and change count match the last drawn one needs no draw list at all.
+/// A running 64-bit hash of what a frame draws: the frame cache keys each drawable's part
+/// of the draw list with it, so a part that hashes the same as last frame is drawn as then.
 class ChangeKey final {
 public:
-    /// `grid`: how reference pixels land on the window's, for values that only show in
-    /// whole pixels.
-    explicit ChangeKey(PixelGrid grid = {}) : grid(grid) {}
-
-    const PixelGrid grid;
-
     void addBytes(const void* data, size_t size) {
         // Word-wise multiply-xor: exact, and cheap next to rasterising.
         auto* b = static_cast<const unsigned char*>(data);

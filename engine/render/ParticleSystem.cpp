@@ -2,7 +2,6 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ChangeKey.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,14 +79,8 @@ void ParticleSystem::Update() {
     }
 }
 
-float ParticleSystem::sortDistance(const Camera& camera) const {
-    return camera.worldToScreenPoint(transform().position()).z;
-}
-
-void ParticleSystem::addChangeKey(ChangeKey& key) const {
-    // Live particles move every frame; their state is what is drawn.
-    key.add(m_particles.size());
-    key.addBytes(m_particles.data(), m_particles.size() * sizeof(Particle));
+float ParticleSystem::sortDistance(const CameraView& view) const {
+    return view.worldToScreenPoint(transform().position()).z;
 }
 
 void ParticleSystem::drawBoard(BoardDrawContext& ctx) {
@@ -97,10 +90,10 @@ void ParticleSystem::drawBoard(BoardDrawContext& ctx) {
         m_dot = makeDot();
     Vec3 up = ctx.camera.transform().transformDirection({0, 1, 0});
     for (auto& p : m_particles) {
-        Vec3 c = ctx.camera.worldToScreenPoint(p.position);
+        Vec3 c = ctx.view.worldToScreenPoint(p.position);
         if (c.z <= ctx.camera.nearClip)
             continue;
-        Vec3 e = ctx.camera.worldToScreenPoint(p.position + up * (p.size * 0.5f));
+        Vec3 e = ctx.view.worldToScreenPoint(p.position + up * (p.size * 0.5f));
         float r = Vec2{e.x - c.x, e.y - c.y}.length();
         float k = 1 - p.age / p.life;
         Color col = p.color;

@@ -39,9 +39,8 @@ public:
 
     void OnEnable() override;
     void Update() override;
-    float sortDistance(const Camera& camera) const override;
+    float sortDistance(const CameraView& view) const override;
     void drawBoard(BoardDrawContext& ctx) override;
-    void addChangeKey(ChangeKey& key) const override;
 
 private:
     struct Particle {

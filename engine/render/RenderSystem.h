@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FrameCache.h"
 #include "engine/render/PixelGrid.h"
 #include "engine/render/Rect.h"
 #include "engine/render/ShapeMasks.h"
@@ -19,11 +20,8 @@ struct SDL_Window;
 
 namespace engine {
 
-class BoardRenderer;
-class Camera;
-class Canvas;
 class Fonts;
-class Widget;
+class SdlBackend;
 
 enum class RenderMode {
     Window,    ///< a real SDL2 window (portrait, resizable, letterboxed, vsync)
@@ -53,12 +51,11 @@ struct RenderOptions {
 };
 
 /// Draws the world each frame: the background and the board's renderers through the main
-/// camera, back to front, then every canvas by sortingOrder. Before anything is built, the
-/// world's change count and a key of the last frame's drawables' own fields are compared
-/// with those the last draw list was built from: equal, the frame is the same and nothing
-/// is built. Otherwise the frame is built as a DrawList; when it equals the last one drawn
-/// (and the window did not change) the SDL submit and present are skipped. A mode whose
-/// SDL start fails logs one error line and goes on recording.
+/// camera, back to front, then every canvas by sortingOrder, recorded as a DrawList. The
+/// frame cache compares what each drawable recorded with what it recorded for the frame the
+/// window shows: the same, nothing is submitted; some drawables changed, only where they
+/// were and are is drawn again. A mode whose SDL start fails logs one error line and goes on
+/// recording.
 class RenderSystem final : public Subsystem {
 public:
     RenderSystem(World& world, RenderOptions options = {});
@@ -103,15 +100,13 @@ public:
     bool lastFrameDrawn() const { return m_lastDrawn; }
     int framesDrawn() const { return m_framesDrawn; }
     int framesSkipped() const { return m_framesSkipped; }
-    /// How many frames built a draw list (the rest were found unchanged before building).
+    /// How many draw lists were built (each render() builds one).
     int framesBuilt() const { return m_framesBuilt; }
 
     Fonts* fonts() { return m_fonts.get(); }
     ShapeMasks& masks() { return m_masks; }
     SDL_Window* window() const;
     SDL_Renderer* sdlRenderer() const;
-
-    struct Backend;
 
     /// How many drawn frames were drawn only where they changed, over the frame cache (or
     /// the software renderer's window without it).
@@ -122,48 +117,20 @@ private:
     void submit(const std::optional<std::vector<Rect>>& dirty = std::nullopt,
                 uint32_t firstChanged = 0);
     PixelGrid pixelGrid() const;
-    /// The keys of the frame as a whole (viewport, camera, canvas order) and of one of the
-    /// drawables the last draw list was built from, as they are now.
+    /// What the frame as a whole is drawn with: the viewport (and so the pixel grid) and the
+    /// background.
     uint64_t frameKey() const;
-    size_t drawableCount() const;
-    uint64_t drawableKey(size_t i) const;
-    /// Whether the last draw list's drawables are still the ones to draw, in that order.
-    bool sameDrawables() const;
-    bool sameAsBuilt() const;
-    Rect boundsFrom(size_t firstVertex) const;
-    /// A hash of what one drawable put into the draw list from these positions on: its
-    /// triangles (relative to its first vertex), textures and clips.
-    uint64_t lookFrom(size_t firstVertex, size_t firstIndex) const;
-    /// Where the drawables whose looks changed were and now are, as the few areas that are
-    /// cheapest to draw again; none when none changed. `firstChanged`: the first index of
-    /// the first of them in the draw list.
-    std::optional<std::vector<Rect>> changedAreas(const std::vector<uint64_t>& oldLooks,
-                                                  const std::vector<Rect>& oldBounds,
-                                                  uint32_t& firstChanged) const;
 
     World& m_world;
     RenderOptions m_options;
     RenderMode m_mode;
     DrawList m_list;
     ShapeMasks m_masks;
+    FrameCache m_cache;
     std::unique_ptr<Fonts> m_fonts;
-    std::unique_ptr<Backend> m_backend;
-    uint64_t m_lastFingerprint = 0;
-    // What the last draw list was built from; valid while the world's change count holds.
-    Camera* m_drawnCamera = nullptr;
-    std::vector<BoardRenderer*> m_drawnBoard;
-    std::vector<Canvas*> m_drawnCanvases;
-    std::vector<Widget*> m_drawnWidgets;
-    std::vector<Rect> m_drawnBounds;         ///< per drawable (board, then widgets)
-    std::vector<uint64_t> m_drawnKeys;       ///< per drawable, as built
-    std::vector<uint64_t> m_drawnLooks;      ///< per drawable: lookFrom() as built
-    std::vector<uint32_t> m_drawnFirstIndex; ///< per drawable: its first index in the list
-    uint64_t m_builtChanges = 0;
-    uint64_t m_builtFrameKey = 0;
+    std::unique_ptr<SdlBackend> m_backend;
     int m_framesPartial = 0;
-    bool m_built = false;
     int m_framesBuilt = 0;
-    std::vector<std::shared_ptr<const Sprite>> m_drawnTextures;
     bool m_forceDraw = true;
     bool m_lastDrawn = false;
     int m_framesDrawn = 0;

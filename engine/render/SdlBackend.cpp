@@ -12,7 +12,7 @@ static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex));
 static_assert(offsetof(DrawVertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(DrawVertex, uv) == offsetof(SDL_Vertex, tex_coord));
 
-RenderSystem::Backend::Backend(Log& l, const RenderOptions& options) : log(l) {
+SdlBackend::SdlBackend(Log& log, const RenderOptions& options) : m_log(log) {
     bool offscreen = options.mode == RenderMode::Offscreen;
     if (offscreen)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -20,122 +20,71 @@ RenderSystem::Backend::Backend(Log& l, const RenderOptions& options) : log(l) {
     if (offscreen)
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (!started) {
-        log.error(std::string("Render: SDL video failed to start: ") + SDL_GetError());
+        m_log.error(std::string("Render: SDL video failed to start: ") + SDL_GetError());
         return;
     }
-    videoStarted = true;
+    m_videoStarted = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (offscreen && (!driver || std::string(driver) != "offscreen"))
-        log.warning(std::string("Render: offscreen asked for, video driver is ") +
-                    (driver ? driver : "none"));
+        m_log.warning(std::string("Render: offscreen asked for, video driver is ") +
+                      (driver ? driver : "none"));
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(1, options.width), std::max(1, options.height), flags);
-    if (!window) {
-        log.error(std::string("Render: cannot open a window: ") + SDL_GetError());
+    m_window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(1, options.width), std::max(1, options.height), flags);
+    if (!m_window) {
+        m_log.error(std::string("Render: cannot open a window: ") + SDL_GetError());
         return;
     }
-    SDL_SetWindowMinimumSize(window, 180, 320);
+    SDL_SetWindowMinimumSize(m_window, 180, 320);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (!options.software) {
         if (offscreen)
             SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
         Uint32 rf = SDL_RENDERER_ACCELERATED |
                     (options.vsync && !offscreen ? SDL_RENDERER_PRESENTVSYNC : 0);
-        renderer = SDL_CreateRenderer(window, -1, rf);
+        m_renderer = SDL_CreateRenderer(m_window, -1, rf);
         if (offscreen)
             SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     }
-    if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        log.error(std::string("Render: no SDL renderer: ") + SDL_GetError());
+    if (!m_renderer)
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_renderer) {
+        m_log.error(std::string("Render: no SDL renderer: ") + SDL_GetError());
         return;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name)
-        name = info.name;
-    software = name == "software";
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    log.info("Render: " + std::string(driver ? driver : "?") + " video, " + name + " renderer");
+    if (SDL_GetRendererInfo(m_renderer, &info) == 0 && info.name)
+        m_name = info.name;
+    m_software = m_name == "software";
+    m_textures = std::make_unique<TextureCache>(m_renderer);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    m_log.info("Render: " + std::string(driver ? driver : "?") + " video, " + m_name + " renderer");
 }
 
-RenderSystem::Backend::~Backend() {
+SdlBackend::~SdlBackend() {
+    // Every texture before the renderer that made it.
     dropFrame();
-    for (auto& [key, t] : textures)
-        if (t.texture)
-            SDL_DestroyTexture(t.texture);
-    if (renderer)
-        SDL_DestroyRenderer(renderer);
-    if (window)
-        SDL_DestroyWindow(window);
-    if (videoStarted)
+    m_textures.reset();
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    if (m_videoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-Rect RenderSystem::Backend::viewport() const {
+Rect SdlBackend::viewport() const {
     int w = 0, h = 0;
-    if (renderer)
-        SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (m_renderer)
+        SDL_GetRendererOutputSize(m_renderer, &w, &h);
     float s = std::min(float(w) / Camera::kReferenceWidth, float(h) / Camera::kReferenceHeight);
     float vw = Camera::kReferenceWidth * s, vh = Camera::kReferenceHeight * s;
     return {std::floor((float(w) - vw) / 2), std::floor((float(h) - vh) / 2), vw, vh};
 }
 
-SDL_Texture* RenderSystem::Backend::texture(const std::shared_ptr<const Sprite>& sprite) {
-    if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
-        sprite->rgba.size() < size_t(sprite->width) * size_t(sprite->height) * 4)
-        return nullptr;
-    auto it = textures.find(sprite.get());
-    if (it != textures.end() && it->second.sprite.lock() != sprite) {
-        // Same address, new sprite: the old one died.
-        SDL_DestroyTexture(it->second.texture);
-        textures.erase(it);
-        it = textures.end();
-    }
-    if (it == textures.end()) {
-        CachedTexture t;
-        t.sprite = sprite;
-        it = textures.emplace(sprite.get(), t).first;
-        it->second.revision = sprite->revision + 1; // forces the upload below
-    }
-    CachedTexture& t = it->second;
-    if (t.texture && (t.width != sprite->width || t.height != sprite->height)) {
-        SDL_DestroyTexture(t.texture);
-        t.texture = nullptr;
-    }
-    if (!t.texture) {
-        t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                      sprite->width, sprite->height);
-        if (!t.texture)
-            return nullptr;
-        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-        t.width = sprite->width;
-        t.height = sprite->height;
-        t.revision = sprite->revision + 1;
-    }
-    if (t.revision != sprite->revision) {
-        SDL_UpdateTexture(t.texture, nullptr, sprite->rgba.data(), sprite->width * 4);
-        t.revision = sprite->revision;
-    }
-    return t.texture;
-}
-
-void RenderSystem::Backend::dropDeadTextures() {
-    for (auto it = textures.begin(); it != textures.end();) {
-        if (it->second.sprite.expired()) {
-            if (it->second.texture)
-                SDL_DestroyTexture(it->second.texture);
-            it = textures.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-bool RenderSystem::Backend::drawQuad(SDL_Texture* tex, const SDL_Vertex* v, const int* i) {
+bool SdlBackend::drawQuad(SDL_Texture* tex, const SDL_Vertex* v, const int* i) {
     // Two triangles (a, b, c) and (a, c, d) whose corners make an axis-aligned rectangle
     // of one colour, with the texture mapped along the axes without a flip.
     if (i[0] != i[3] || i[2] != i[4])
@@ -180,11 +129,11 @@ bool RenderSystem::Backend::drawQuad(SDL_Texture* tex, const SDL_Vertex* v, cons
         // An opaque fill needs no blending, and the software renderer then just stores.
         bool opaque = a.color.a == 255;
         if (opaque)
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, a.color.r, a.color.g, a.color.b, a.color.a);
-        SDL_RenderFillRectF(renderer, &dst);
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, a.color.r, a.color.g, a.color.b, a.color.a);
+        SDL_RenderFillRectF(m_renderer, &dst);
         if (opaque)
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
         return true;
     }
     if (u1 <= u0 || v1 <= v0)
@@ -196,14 +145,14 @@ bool RenderSystem::Backend::drawQuad(SDL_Texture* tex, const SDL_Vertex* v, cons
                  std::max(1, int(std::lround((v1 - v0) * float(th))))};
     SDL_SetTextureColorMod(tex, a.color.r, a.color.g, a.color.b);
     SDL_SetTextureAlphaMod(tex, a.color.a);
-    SDL_RenderCopyF(renderer, tex, &src, &dst);
+    SDL_RenderCopyF(m_renderer, tex, &src, &dst);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     return true;
 }
 
-SDL_Rect RenderSystem::Backend::dirtyArea(const DrawList& list, const Rect& dirty, const Rect& vp,
-                                          float s, uint32_t from) const {
+SDL_Rect SdlBackend::dirtyArea(const DrawList& list, const Rect& dirty, const Rect& vp, float s,
+                               uint32_t from) const {
     auto toPixels = [](float l, float t, float r, float b) {
         const int x = int(std::floor(l)), y = int(std::floor(t));
         return SDL_Rect{x, y, int(std::ceil(r)) - x, int(std::ceil(b)) - y};
@@ -212,7 +161,7 @@ SDL_Rect RenderSystem::Backend::dirtyArea(const DrawList& list, const Rect& dirt
     SDL_Rect area =
         toPixels(vp.x + dirty.x * s - kMargin, vp.y + dirty.y * s - kMargin,
                  vp.x + dirty.right() * s + kMargin, vp.y + dirty.bottom() * s + kMargin);
-    if (!software)
+    if (!m_software)
         return area; // a clip changes no pixel inside it there: no picture is copied in part
     const int* indices = list.indices().data();
     for (bool grown = true; grown;) {
@@ -220,7 +169,7 @@ SDL_Rect RenderSystem::Backend::dirtyArea(const DrawList& list, const Rect& dirt
         for (auto& c : list.commands()) {
             if (!c.texture)
                 continue;
-            const SDL_Vertex* v = scratch.data() + c.firstVertex;
+            const SDL_Vertex* v = m_scratch.data() + c.firstVertex;
             for (uint32_t i = from > c.firstIndex ? from - c.firstIndex : 0; i + 3 <= c.indexCount;
                  i += 3) {
                 const int* t = indices + c.firstIndex + i;
@@ -240,37 +189,37 @@ SDL_Rect RenderSystem::Backend::dirtyArea(const DrawList& list, const Rect& dirt
     return area;
 }
 
-void RenderSystem::Backend::prepareVertices(const DrawList& list) {
+void SdlBackend::prepareVertices(const DrawList& list) {
     Rect vp = viewport();
     float s = vp.w / Camera::kReferenceWidth;
     auto& verts = list.vertices();
-    scratch.resize(verts.size());
+    m_scratch.resize(verts.size());
     // An accelerated renderer draws into a render target upside down, which turns its rule
     // for a horizontal edge on a row of pixel centres the other way: moved off the centres
     // by a little more than its sub-pixel step, such an edge covers the same rows in the
     // frame cache and in the window.
     auto row = [this](float y) {
-        if (software)
+        if (m_software)
             return y;
         const float f = y - std::floor(y);
         return std::fabs(f - 0.5f) <= 1.f / 256 ? y + 1.f / 64 : y;
     };
     for (size_t i = 0; i < verts.size(); ++i) {
         const DrawVertex& v = verts[i];
-        scratch[i] = SDL_Vertex{{vp.x + v.position.x * s, row(vp.y + v.position.y * s)},
-                                {v.r, v.g, v.b, v.a},
-                                {v.uv.x, v.uv.y}};
+        m_scratch[i] = SDL_Vertex{{vp.x + v.position.x * s, row(vp.y + v.position.y * s)},
+                                  {v.r, v.g, v.b, v.a},
+                                  {v.uv.x, v.uv.y}};
     }
 }
 
-SDL_Rect RenderSystem::Backend::pixelsOf(const Rect& r) const {
+SDL_Rect SdlBackend::pixelsOf(const Rect& r) const {
     const Rect vp = viewport();
     const float s = vp.w / Camera::kReferenceWidth;
     Rect c = Rect{vp.x + r.x * s, vp.y + r.y * s, r.w * s, r.h * s}.intersect(vp);
     return {int(std::floor(c.x)), int(std::floor(c.y)), int(std::ceil(c.w)), int(std::ceil(c.h))};
 }
 
-uint32_t RenderSystem::Backend::groupStart(const DrawList& list, uint32_t index) {
+uint32_t SdlBackend::groupStart(const DrawList& list, uint32_t index) {
     for (auto& c : list.commands())
         if (index < c.firstIndex + c.indexCount)
             return index <= c.firstIndex ? c.firstIndex
@@ -278,96 +227,107 @@ uint32_t RenderSystem::Backend::groupStart(const DrawList& list, uint32_t index)
     return uint32_t(list.indices().size());
 }
 
-void RenderSystem::Backend::draw(const DrawList& list, std::optional<std::vector<Rect>> dirty,
-                                 uint32_t firstChanged) {
-    if (bindFrame() && !frameValid)
+void SdlBackend::draw(const DrawList& list, std::optional<std::vector<Rect>> dirty,
+                      uint32_t firstChanged) {
+    if (bindFrame() && !m_frame.holds())
         dirty.reset(); // a new cache holds nothing yet
-    if (frame)
-        frameValid = true;
+    m_frame.setHolds(true);
     prepareVertices(list);
     const auto end = uint32_t(list.indices().size());
     if (!dirty) {
-        baseValid = false;
+        m_base.setHolds(false);
         drawRange(list, nullptr, 0, end);
     } else {
         // Only the changed part, over the last frame: the letterbox bars are as they were.
         // With the cache, what lies below the first drawable that changed is copied from
         // the base layer instead of being drawn again.
         uint32_t from = 0;
-        if (frame && bindBase(list, groupStart(list, firstChanged)))
-            from = baseIndex;
+        if (m_frame && bindBase(list, groupStart(list, firstChanged)))
+            from = m_baseIndex;
         const Rect vp = viewport();
         const SDL_Rect full = pixelsOf({0, 0, Camera::kReferenceWidth, Camera::kReferenceHeight});
-        // Each area whole from the base up: where two meet, both draw the same pixels.
+        std::vector<SDL_Rect> areas;
         for (const Rect& changed : *dirty) {
             SDL_Rect area = dirtyArea(list, changed, vp, vp.w / Camera::kReferenceWidth, from);
-            if (!SDL_IntersectRect(&area, &full, &area))
-                continue;
+            if (SDL_IntersectRect(&area, &full, &area))
+                areas.push_back(area);
+        }
+        joinOverlaps(areas);
+        // Each area whole from the base up: where two meet, both draw the same pixels.
+        for (const SDL_Rect& area : areas) {
             if (from > 0) {
-                SDL_RenderSetClipRect(renderer, nullptr);
-                SDL_RenderCopy(renderer, base, &area, &area);
+                SDL_RenderSetClipRect(m_renderer, nullptr);
+                SDL_RenderCopy(m_renderer, m_base.texture(), &area, &area);
             }
             drawRange(list, &area, from, end);
         }
     }
-    if (++frames % 60 == 0)
-        dropDeadTextures();
+    if (++m_frames % 60 == 0)
+        m_textures->dropDead();
 }
 
-bool RenderSystem::Backend::bindBase(const DrawList& list, uint32_t from) {
+void SdlBackend::joinOverlaps(std::vector<SDL_Rect>& areas) {
+    // Areas grown over the same textured triangles overlap, often wholly: one pass over
+    // their union costs no more pixels than one over each.
+    auto size = [](const SDL_Rect& r) { return int64_t(r.w) * r.h; };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < areas.size() && !joined; ++i)
+            for (size_t j = i + 1; j < areas.size() && !joined; ++j) {
+                SDL_Rect both;
+                SDL_UnionRect(&areas[i], &areas[j], &both);
+                if (!SDL_HasIntersection(&areas[i], &areas[j]) ||
+                    size(both) > size(areas[i]) + size(areas[j]))
+                    continue;
+                areas[i] = both;
+                areas.erase(areas.begin() + std::ptrdiff_t(j));
+                joined = true;
+            }
+    }
+}
+
+bool SdlBackend::bindBase(const DrawList& list, uint32_t from) {
     // The base is made again when something below it changed, and moved up to what
     // changes now once it has served a while below it.
     constexpr int kBaseUses = 30;
-    if (baseValid && baseIndex <= from && (baseIndex == from || ++baseUses < kBaseUses))
-        return baseIndex > 0;
-    baseValid = false;
+    if (m_base.holds() && m_baseIndex <= from && (m_baseIndex == from || ++m_baseUses < kBaseUses))
+        return m_baseIndex > 0;
+    m_base.setHolds(false);
     if (from == 0)
         return false;
-    if (base && (baseWidth != frameWidth || baseHeight != frameHeight)) {
-        SDL_DestroyTexture(base);
-        base = nullptr;
-    }
-    if (!base) {
-        base = SDL_CreateTexture(renderer, SDL_GetWindowPixelFormat(window),
-                                 SDL_TEXTUREACCESS_TARGET, frameWidth, frameHeight);
-        if (!base)
-            return false;
-        SDL_SetTextureBlendMode(base, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(base, SDL_ScaleModeNearest);
-        baseWidth = frameWidth, baseHeight = frameHeight;
-    }
-    if (SDL_SetRenderTarget(renderer, base) != 0)
+    int w = 0, h = 0;
+    SDL_QueryTexture(m_frame.texture(), nullptr, nullptr, &w, &h);
+    if (!m_base.fit(m_renderer, m_window, w, h) || !bindTarget(Target::Base))
         return false;
     drawRange(list, nullptr, 0, from);
-    SDL_SetRenderTarget(renderer, frame);
-    baseValid = true;
-    baseIndex = from;
-    baseUses = 0;
+    bindTarget(Target::Frame);
+    m_base.setHolds(true);
+    m_baseIndex = from;
+    m_baseUses = 0;
     return true;
 }
 
-void RenderSystem::Backend::drawRange(const DrawList& list, const SDL_Rect* area, uint32_t from,
-                                      uint32_t to) {
+void SdlBackend::drawRange(const DrawList& list, const SDL_Rect* area, uint32_t from, uint32_t to) {
     const Rect vp = viewport();
     SDL_Rect full = pixelsOf({0, 0, Camera::kReferenceWidth, Camera::kReferenceHeight});
     if (area)
         full = *area;
-    SDL_RenderSetClipRect(renderer, area);
+    SDL_RenderSetClipRect(m_renderer, area);
     if (from == 0) {
         // Opaque fills without blending: on the software renderer each full-screen pass
         // counts.
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
         int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
         auto byte = [](float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
-        SDL_SetRenderDrawColor(renderer, byte(list.background.r), byte(list.background.g),
+        SDL_SetRenderDrawColor(m_renderer, byte(list.background.r), byte(list.background.g),
                                byte(list.background.b), 255);
         // The letterbox bars continue the screen's own background (the sky), not black.
         if (!area && (vp.x > 0 || vp.y > 0 || vp.w < float(ow) || vp.h < float(oh)))
-            SDL_RenderClear(renderer);
+            SDL_RenderClear(m_renderer);
         SDL_FRect bg{vp.x, vp.y, vp.w, vp.h};
-        SDL_RenderFillRectF(renderer, &bg);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_RenderFillRectF(m_renderer, &bg);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     }
     const int* indices = list.indices().data();
     for (auto& c : list.commands()) {
@@ -383,14 +343,14 @@ void RenderSystem::Backend::drawRange(const DrawList& list, const SDL_Rect* area
             continue;
         if (clip.w <= 0 || clip.h <= 0)
             continue;
-        SDL_RenderSetClipRect(renderer, &clip);
-        SDL_Texture* tex = c.texture ? texture(c.texture) : nullptr;
+        SDL_RenderSetClipRect(m_renderer, &clip);
+        SDL_Texture* tex = c.texture ? m_textures->get(c.texture) : nullptr;
         if (c.texture && !tex)
             continue;
-        const SDL_Vertex* v = scratch.data() + c.firstVertex;
+        const SDL_Vertex* v = m_scratch.data() + c.firstVertex;
         const int* idx = indices + c.firstIndex;
-        if (!software) {
-            SDL_RenderGeometry(renderer, tex, v, int(c.vertexCount), idx + first,
+        if (!m_software) {
+            SDL_RenderGeometry(m_renderer, tex, v, int(c.vertexCount), idx + first,
                                int(count - first));
             continue;
         }
@@ -399,7 +359,7 @@ void RenderSystem::Backend::drawRange(const DrawList& list, const SDL_Rect* area
         uint32_t runStart = first;
         auto flush = [&](uint32_t stop) {
             if (stop > runStart)
-                SDL_RenderGeometry(renderer, tex, v, int(c.vertexCount), idx + runStart,
+                SDL_RenderGeometry(m_renderer, tex, v, int(c.vertexCount), idx + runStart,
                                    int(stop - runStart));
         };
         for (uint32_t i = first; i + 6 <= c.indexCount && i < count; i += 6) {
@@ -410,102 +370,90 @@ void RenderSystem::Backend::drawRange(const DrawList& list, const SDL_Rect* area
         }
         flush(count);
     }
-    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
 }
 
-void RenderSystem::Backend::useFrameCache(bool on) {
-    if (on && !SDL_RenderTargetSupported(renderer)) {
-        log.info("Render: " + name + " keeps no render target: each frame is drawn whole");
+void SdlBackend::useFrameCache(bool on) {
+    if (on && !SDL_RenderTargetSupported(m_renderer)) {
+        m_log.info("Render: " + m_name + " keeps no render target: each frame is drawn whole");
         on = false;
     }
-    frameWanted = on;
+    m_frameWanted = on;
     if (!on)
         dropFrame();
 }
 
-void RenderSystem::Backend::dropFrame() {
-    if (!frame)
-        return;
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_DestroyTexture(frame);
-    frame = nullptr;
-    frameValid = false;
-    if (base)
-        SDL_DestroyTexture(base);
-    base = nullptr;
-    baseValid = false;
+bool SdlBackend::bindTarget(Target target) {
+    SDL_Texture* texture = target == Target::Frame  ? m_frame.texture()
+                           : target == Target::Base ? m_base.texture()
+                                                    : nullptr;
+    if (target != Target::Window && !texture)
+        return false;
+    return SDL_SetRenderTarget(m_renderer, texture) == 0;
 }
 
-void RenderSystem::Backend::targetsLost(bool devices) {
-    log.warning(std::string("Render: the renderer lost its ") +
-                (devices ? "device" : "render targets") + "; drawing each frame to the window");
-    if (devices) {
-        // Every texture died with the device: made again from their sprites when next drawn.
-        for (auto& [key, t] : textures)
-            if (t.texture)
-                SDL_DestroyTexture(t.texture);
-        textures.clear();
-    }
-    frameWanted = false;
+void SdlBackend::dropFrame() {
+    if (!m_frame && !m_base)
+        return;
+    bindTarget(Target::Window);
+    m_frame.drop();
+    m_base.drop();
+}
+
+void SdlBackend::targetsLost(bool devices) {
+    m_log.warning(std::string("Render: the renderer lost its ") +
+                  (devices ? "device" : "render targets") + "; drawing each frame to the window");
+    if (devices)
+        m_textures->clear(); // made again from their sprites when next drawn
+    m_frameWanted = false;
     dropFrame();
 }
 
-bool RenderSystem::Backend::bindFrame() {
-    if (!frameWanted)
+bool SdlBackend::bindFrame() {
+    if (!m_frameWanted)
         return false;
-    SDL_SetRenderTarget(renderer, nullptr);
+    bindTarget(Target::Window);
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    if (frame && (w != frameWidth || h != frameHeight))
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    if (!m_frame.fit(m_renderer, m_window, w, h)) {
+        m_log.warning(std::string("Render: no frame cache: ") + SDL_GetError());
+        m_frameWanted = false;
         dropFrame();
-    if (!frame && w > 0 && h > 0) {
-        // The window's own format, so drawing into the cache blends as drawing into the
-        // window would, and the copy at present changes no pixel.
-        frame = SDL_CreateTexture(renderer, SDL_GetWindowPixelFormat(window),
-                                  SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!frame) {
-            log.warning(std::string("Render: no frame cache: ") + SDL_GetError());
-            frameWanted = false;
-            return false;
-        }
-        SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
-        frameWidth = w, frameHeight = h;
-        frameValid = false;
+        return false;
     }
-    if (!frame || SDL_SetRenderTarget(renderer, frame) != 0) {
-        log.warning(std::string("Render: cannot draw into the frame cache: ") + SDL_GetError());
-        frameWanted = false;
+    if (!bindTarget(Target::Frame)) {
+        m_log.warning(std::string("Render: cannot draw into the frame cache: ") + SDL_GetError());
+        m_frameWanted = false;
         dropFrame();
         return false;
     }
     return true;
 }
 
-void RenderSystem::Backend::present() {
-    if (frame) {
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+void SdlBackend::present() {
+    if (m_frame) {
+        bindTarget(Target::Window);
+        SDL_RenderCopy(m_renderer, m_frame.texture(), nullptr, nullptr);
     }
-    SDL_RenderPresent(renderer);
+    SDL_RenderPresent(m_renderer);
 }
 
-bool RenderSystem::Backend::readShown(std::vector<Uint8>& rgba, int& width, int& height) {
-    const bool cached = frame && frameValid;
-    if (!cached && !software)
+bool SdlBackend::readShown(std::vector<Uint8>& rgba, int& width, int& height) {
+    const bool cached = m_frame.holds();
+    if (!cached && !m_software)
         return false;
     if (cached)
-        SDL_SetRenderTarget(renderer, frame);
-    SDL_GetRendererOutputSize(renderer, &width, &height);
+        bindTarget(Target::Frame);
+    SDL_GetRendererOutputSize(m_renderer, &width, &height);
     rgba.resize(size_t(std::max(0, width)) * size_t(std::max(0, height)) * 4);
-    const bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+    const bool ok = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
                                          width * 4) == 0;
     if (cached)
-        SDL_SetRenderTarget(renderer, nullptr);
+        bindTarget(Target::Window);
     return ok;
 }
 
-SDL_Surface* RenderSystem::Backend::readPixels() {
+SDL_Surface* SdlBackend::readPixels() {
     Rect vp = viewport();
     SDL_Rect r{int(vp.x), int(vp.y), int(std::lround(vp.w)), int(std::lround(vp.h))};
     if (r.w <= 0 || r.h <= 0)
@@ -513,7 +461,7 @@ SDL_Surface* RenderSystem::Backend::readPixels() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s)
         return nullptr;
-    if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+    if (SDL_RenderReadPixels(m_renderer, &r, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
         SDL_FreeSurface(s);
         return nullptr;
     }

@@ -2,7 +2,6 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ChangeKey.h"
 #include "engine/render/ShapeMasks.h"
 
 #include <algorithm>
@@ -20,8 +19,8 @@ Color ShapeRenderer::drawColor() const {
     return {color.r * m.r, color.g * m.g, color.b * m.b, color.a * m.a};
 }
 
-float ShapeRenderer::sortDistance(const Camera& camera) const {
-    return camera.worldToScreenPoint(transform().position()).z - float(sortBias) * kBiasStep;
+float ShapeRenderer::sortDistance(const CameraView& view) const {
+    return view.worldToScreenPoint(transform().position()).z - float(sortBias) * kBiasStep;
 }
 
 static int nextPow2(float v) {
@@ -69,24 +68,6 @@ bool ShapeRenderer::drawSliced(BoardDrawContext& ctx, const BakedShape& baked, C
     return true;
 }
 
-void ShapeRenderer::addChangeKey(ChangeKey& key) const {
-    key.add(shape.kind);
-    key.add(shape.size);
-    key.add(shape.radius);
-    key.add(shape.inner);
-    key.add(shape.outer);
-    key.add(shape.points.size());
-    key.addBytes(shape.points.data(), shape.points.size() * sizeof(Vec2));
-    key.add(shape.openings.size());
-    key.addBytes(shape.openings.data(), shape.openings.size() * sizeof(Opening));
-    key.add(drawColor());
-    key.add(texture.get());
-    key.add(texture ? texture->revision : 0u);
-    key.add(outlineWidth);
-    key.add(outlineColor);
-    key.add(sortBias);
-}
-
 void ShapeRenderer::drawBoard(BoardDrawContext& ctx) {
     Color fillColor = drawColor();
     bool outline = outlineWidth > 0 && outlineColor.a > 0;
@@ -98,8 +79,9 @@ void ShapeRenderer::drawBoard(BoardDrawContext& ctx) {
         return;
     const Transform& t = transform();
     const Camera& cam = ctx.camera;
+    const CameraView& view = ctx.view;
     auto project = [&](Vec2 local) {
-        return cam.worldToScreenPoint(t.transformPoint({local.x, local.y, 0}));
+        return view.worldToScreenPoint(t.transformPoint({local.x, local.y, 0}));
     };
 
     // Size on screen picks the bake resolution; it only changes on a real jump (a lifted
@@ -119,8 +101,8 @@ void ShapeRenderer::drawBoard(BoardDrawContext& ctx) {
     // The plane is projected per grid point; a tilted shape gets a finer grid since each
     // triangle maps its texture affinely.
     Vec3 normal = t.transformDirection({0, 0, 1});
-    Vec3 view = cam.transform().transformDirection({0, 0, 1});
-    int n = std::fabs(dot(normal.normalized(), view.normalized())) > 0.999f ? 1 : 6;
+    Vec3 axis = cam.transform().transformDirection({0, 0, 1});
+    int n = std::fabs(dot(normal.normalized(), axis.normalized())) > 0.999f ? 1 : 6;
     if (n == 1 && shape.kind == Shape::Kind::RoundedRect && shape.openings.empty() && !texture &&
         !outline && drawSliced(ctx, baked, fillColor, project))
         return;

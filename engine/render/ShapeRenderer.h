@@ -34,9 +34,8 @@ public:
     /// Colour after the material.
     Color drawColor() const;
 
-    float sortDistance(const Camera& camera) const override;
+    float sortDistance(const CameraView& view) const override;
     void drawBoard(BoardDrawContext& ctx) override;
-    void addChangeKey(ChangeKey& key) const override;
 
 private:
     template <class Project>

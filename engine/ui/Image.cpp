@@ -1,6 +1,5 @@
 #include "engine/ui/Image.h"
 
-#include "engine/render/ChangeKey.h"
 #include "engine/ui/UiDraw.h"
 
 #include <algorithm>
@@ -68,19 +67,25 @@ Vec2 fanCenter(const std::vector<Vec2>& poly) {
     return poly.empty() ? center : center * (1.f / float(poly.size()));
 }
 
+/// `snapped`: each corner moved within its window pixel to the spot the renderer keeps of
+/// it (see PixelGrid::snap), so that a fan whose edge moves within a pixel records the
+/// same triangles, as it draws the same pixels. A picture's texels stay where they were.
 void emitFan(UiDrawContext& ctx, const std::vector<Vec2>& poly, Vec2 center, const Rect& r,
-             const Rect& uv, Color c, const std::shared_ptr<const Sprite>& tex) {
+             const Rect& uv, Color c, const std::shared_ptr<const Sprite>& tex, bool snapped) {
     if (poly.size() < 3)
         return;
     std::vector<DrawVertex> v;
     std::vector<int> idx;
     v.reserve(poly.size() + 1);
-    auto uvOf = [&](Vec2 p) {
-        return Vec2{uv.x + (p.x - r.x) / r.w * uv.w, uv.y + (p.y - r.y) / r.h * uv.h};
+    auto vertex = [&](Vec2 p) {
+        const Vec2 at = snapped ? Vec2{ctx.grid.snap(p.x, true), ctx.grid.snap(p.y, true)} : p;
+        const Vec2 mapped = tex ? p : at;
+        return makeVertex(
+            at, c, {uv.x + (mapped.x - r.x) / r.w * uv.w, uv.y + (mapped.y - r.y) / r.h * uv.h});
     };
-    v.push_back(makeVertex(center, c, uvOf(center)));
+    v.push_back(vertex(center));
     for (auto p : poly)
-        v.push_back(makeVertex(p, c, uvOf(p)));
+        v.push_back(vertex(p));
     for (int i = 1; i <= int(poly.size()); ++i) {
         idx.push_back(0);
         idx.push_back(i);
@@ -115,7 +120,7 @@ float Image::shownFillAmount(const Rect& r, const PixelGrid& grid) const {
         return 1;
     float amount = std::clamp(fillAmount, 0.f, 1.f);
     // A rounded fill that the renderer cuts to whole pixels is drawn as it is: where its edge
-    // crosses a rounded corner, rows change within a pixel of the edge (see addChangeKey).
+    // crosses a rounded corner, rows change within a pixel of the edge.
     if (amount <= 0 || amount >= 1 || fill == Fill::Radial || r.empty() ||
         (rounded && grid.truncatesTriangles))
         return amount;
@@ -124,39 +129,6 @@ float Image::shownFillAmount(const Rect& r, const PixelGrid& grid) const {
     if (fill == Fill::Horizontal)
         return std::clamp((snap(r.x + r.w * amount) - r.x) / r.w, 0.f, 1.f);
     return std::clamp((r.bottom() - snap(r.bottom() - r.h * amount)) / r.h, 0.f, 1.f);
-}
-
-void Image::addFillKey(ChangeKey& key) const {
-    if (fill == Fill::None)
-        return;
-    const Rect r = drawRect();
-    const float amount = shownFillAmount(r, key.grid);
-    const bool straight = fill == Fill::Horizontal || fill == Fill::Vertical;
-    if (!straight || !rounded || !key.grid.truncatesTriangles || amount <= 0 || amount >= 1) {
-        key.add(amount);
-        return;
-    }
-    // What the renderer keeps of the fan: its corners cut down to whole window pixels.
-    const PixelGrid& g = key.grid;
-    auto poly = straightFill(r, cornerRadius, fill, amount);
-    poly.push_back(fanCenter(poly));
-    for (Vec2 p : poly) {
-        key.add(int(g.origin.x + p.x * g.scale));
-        key.add(int(g.origin.y + p.y * g.scale));
-    }
-}
-
-void Image::addChangeKey(ChangeKey& key) const {
-    Widget::addChangeKey(key);
-    key.add(color);
-    key.add(m_tint);
-    key.add(sprite.get());
-    key.add(sprite ? sprite->revision : 0u);
-    key.add(fill);
-    addFillKey(key);
-    key.add(rounded);
-    key.add(cornerRadius);
-    key.add(preserveAspect);
 }
 
 void Image::draw(UiDrawContext& ctx) {
@@ -183,7 +155,11 @@ void Image::draw(UiDrawContext& ctx) {
     }
     if (fill != Fill::Radial || amount >= 1) {
         std::vector<Vec2> poly = straightFill(r, rounded ? cornerRadius : 0, fill, amount);
-        emitFan(ctx, poly, fanCenter(poly), r, uv, c, tex);
+        // A rounded fill's edge the renderer cuts to whole pixels moves within them as the
+        // amount runs down (see shownFillAmount).
+        const bool snapped =
+            fill != Fill::None && amount < 1 && rounded && ctx.grid.truncatesTriangles;
+        emitFan(ctx, poly, fanCenter(poly), r, uv, c, tex, snapped);
         return;
     }
     std::vector<Vec2> poly = outline(r, rounded ? cornerRadius : 0);
@@ -202,7 +178,7 @@ void Image::draw(UiDrawContext& ctx) {
         Vec2 n1{a.y, -a.x}, n2{-b.y, b.x};
         auto part = clipHalf(poly, n1, n1.x * o.x + n1.y * o.y);
         part = clipHalf(part, n2, n2.x * o.x + n2.y * o.y);
-        emitFan(ctx, part, o, r, uv, c, tex);
+        emitFan(ctx, part, o, r, uv, c, tex, false);
     }
 }
 

@@ -27,7 +27,6 @@ public:
     bool preserveAspect = false;
 
     void draw(UiDrawContext& ctx) override;
-    void addChangeKey(ChangeKey& key) const override;
 
     /// The rectangle drawn in: the widget's, fitted to the sprite with preserveAspect.
     Rect drawRect() const;
@@ -42,8 +41,6 @@ public:
     Color tint() const { return m_tint; }
 
 private:
-    void addFillKey(ChangeKey& key) const;
-
     Color m_tint{1, 1, 1, 1};
 };
 

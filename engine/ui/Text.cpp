@@ -1,7 +1,6 @@
 #include "engine/ui/Text.h"
 
 #include "engine/core/Transform.h"
-#include "engine/render/ChangeKey.h"
 #include "engine/ui/Fonts.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/UiDraw.h"
@@ -104,17 +103,6 @@ bool Text::renderedMatches() const {
     return k && k->text == text && k->fontSize == fontSize && k->r == color.r && k->g == color.g &&
            k->b == color.b && k->align == align && k->richText == richText && k->bold == bold &&
            k->wrap == wrap && k->wrapWidth == (wrap ? size.x : 0.f);
-}
-
-void Text::addChangeKey(ChangeKey& key) const {
-    Widget::addChangeKey(key);
-    key.addText(text);
-    key.add(fontSize);
-    key.add(color);
-    key.add(align);
-    key.add(richText);
-    key.add(bold);
-    key.add(wrap);
 }
 
 std::shared_ptr<const Sprite> Text::render(Fonts& fonts) {

@@ -30,7 +30,6 @@ public:
     bool wrap = true;
 
     void draw(UiDrawContext& ctx) override;
-    void addChangeKey(ChangeKey& key) const override;
 
     /// Rasterises the text now (or reuses the last picture when nothing changed). Null when
     /// the text is empty or no font is available.

@@ -1,7 +1,6 @@
 #include "engine/ui/Widget.h"
 
 #include "engine/core/Transform.h"
-#include "engine/render/ChangeKey.h"
 
 #include <cmath>
 
@@ -13,11 +12,6 @@ Rect Widget::screenRect() const {
     float w = size.x * std::fabs(s.x);
     float h = size.y * std::fabs(s.y);
     return {p.x - pivot.x * w, p.y - pivot.y * h, w, h};
-}
-
-void Widget::addChangeKey(ChangeKey& key) const {
-    key.add(size);
-    key.add(pivot);
 }
 
 } // namespace engine

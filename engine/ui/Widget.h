@@ -6,7 +6,6 @@
 
 namespace engine {
 
-class ChangeKey;
 struct UiDrawContext;
 
 /// Base of UI elements. The object's world position is in canvas reference pixels (1080 x
@@ -27,9 +26,6 @@ public:
 
     /// Appends the widget's look to the draw list; the base draws nothing.
     virtual void draw(UiDrawContext&) {}
-    /// Feeds every field the look depends on, apart from the transform. A widget that
-    /// draws must extend this with each field it adds, or its changes may not show.
-    virtual void addChangeKey(ChangeKey& key) const;
     /// True for widgets that clip what their descendants draw and catch (scroll views).
     virtual bool clipsChildren() const { return false; }
 

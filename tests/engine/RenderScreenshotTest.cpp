@@ -8,6 +8,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiDraw.h"
+#include "engine/ui/Widget.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -359,6 +361,66 @@ std::vector<Uint8> rgbOf(const Uint8* rgba, size_t pixels) {
 // the software renderer and on the accelerated one (where the machine has it), a board at
 // rest while its timer ticks and while its planks fall shows the same pixels either way.
 // Offscreen, and in a real window too where there is a display.
+namespace {
+
+/// A drawable of the test's own: `count` white stripes over its rectangle's left parts. Its
+/// field is listed nowhere but in its draw, as a field a new widget adds would be.
+class Stripes final : public Widget {
+public:
+    using Widget::Widget;
+    int count = 1;
+    void draw(UiDrawContext& ctx) override {
+        const Rect r = screenRect();
+        const float w = r.w / float(2 * count);
+        for (int i = 0; i < count; ++i)
+            ctx.list.addRect({r.x + float(2 * i) * w, r.y, w, r.h}, {1, 1, 1, 1}, {}, {0, 0, 1, 1},
+                             ctx.clip);
+    }
+};
+
+} // namespace
+
+TEST_F(RenderScreenshot, ANewVisualFieldOfADrawableIsDrawnWhenItChanges) {
+    RenderOptions o;
+    o.mode = RenderMode::Offscreen;
+    o.width = 270;
+    o.height = 480;
+    o.software = true;
+    auto& render = startOffscreen(o);
+    ASSERT_EQ(render.mode(), RenderMode::Offscreen);
+    auto& canvas = world->createObject("Canvas");
+    canvas.add<Canvas>();
+    auto& object = world->createObject("stripes", &canvas);
+    object.transform().setPosition({540, 960, 0});
+    auto& stripes = object.add<Stripes>();
+    stripes.size = {800, 400};
+    {
+        LeakCheckPause pause;
+        step();
+    }
+    // The last of four stripes lies where one stripe leaves the background.
+    const Rect r = stripes.screenRect();
+    const Vec2 lastStripe{r.x + r.w * 13 / 16, r.y + r.h / 2};
+    auto shownAt = [&](Vec2 at) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(render.shownFrame(rgba, w, h));
+        const size_t i = (size_t(at.y / Camera::kReferenceHeight * float(h)) * size_t(w) +
+                          size_t(at.x / Camera::kReferenceWidth * float(w))) *
+                         4;
+        return i < rgba.size() ? Rgb{rgba[i], rgba[i + 1], rgba[i + 2]} : Rgb{-1, -1, -1};
+    };
+    EXPECT_TRUE(near(shownAt(lastStripe), {0, 0, 0}, "one stripe"));
+
+    const int drawn = render.framesDrawn();
+    stripes.count = 4;
+    step();
+    EXPECT_EQ(render.framesDrawn(), drawn + 1);
+    EXPECT_TRUE(near(shownAt(lastStripe), {255, 255, 255}, "four stripes"));
+    step();
+    EXPECT_EQ(render.framesDrawn(), drawn + 1) << "at rest again: nothing drawn";
+}
+
 TEST_F(RenderScreenshot, FramesDrawnThroughTheCacheMatchFramesDrawnWithout) {
     std::vector<std::pair<RenderMode, bool>> runs = {{RenderMode::Offscreen, true},
                                                      {RenderMode::Offscreen, false}};

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -104,6 +105,21 @@ TEST(LevelcheckFolder, WithoutLevelsFails) {
     CheckerRun run = runChecker(dir.path(), "--no-replay");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("no level_*.json files"), std::string::npos) << run.output;
+}
+
+// The folder as the game reads it: a named pipe among the level files is refused, not read
+// (the read would wait for a writer forever), and the numbers come from the names.
+TEST(LevelcheckFolder, ReadsAndNumbersTheFilesAsTheGameDoes) {
+    enginetest::TempDir dir;
+    plant(dir.path(), "{}");
+    fs::remove(dir.path() / "level_03.json");
+    ASSERT_EQ(::mkfifo((dir.path() / "level_03.json").c_str(), 0600), 0);
+    fs::copy_file(content::defaultLevelDirectory() / "level_01.json", dir.path() / "level_05.json");
+    CheckerRun run = runChecker(dir.path(), "--no-replay");
+    EXPECT_EQ(run.status, 1);
+    for (const char* fault : {"level_03.json: level 3: cannot be read: it is a named pipe",
+                              "level_05.json: level 4: missing before it"})
+        EXPECT_NE(run.output.find(fault), std::string::npos) << fault << "\n" << run.output;
 }
 
 } // namespace

@@ -21,32 +21,6 @@ namespace levelcheck {
 
 namespace {
 
-std::vector<std::filesystem::path> levelFiles(const std::filesystem::path& dir,
-                                              std::vector<content::LevelError>& faults) {
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(dir, ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.starts_with("level_") && name.ends_with(".json"))
-            files.push_back(it->path());
-    }
-    if (ec || files.empty())
-        faults.push_back(
-            {dir.filename().string(), "all levels", "",
-             ec ? "cannot read the folder: " + ec.message() : "no level_*.json files"});
-    std::sort(files.begin(), files.end(), content::levelFileBefore);
-    return files;
-}
-
-std::string readFile(const std::filesystem::path& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    ok = bool(in);
-    return text.str();
-}
-
 void fault(LevelReport& r, std::string field, std::string message) {
     r.faults.push_back(
         {r.file, "level " + std::to_string(r.number), std::move(field), std::move(message)});
@@ -329,23 +303,18 @@ std::vector<int> sampleLevels(int levels, int count, unsigned seed) {
 
 CheckReport checkFolder(const CheckOptions& options) {
     CheckReport report;
-    std::vector<content::LevelError> folderFaults;
-    std::vector<std::filesystem::path> files = levelFiles(options.dir, folderFaults);
-    report.faults = folderFaults;
+    // The folder as the game reads it: the same numbering, the same bounded reads.
+    content::LevelFolder folder = content::readLevelFolder(options.dir);
+    report.faults = folder.errors;
 
     std::vector<content::LevelDesc> loaded;
-    for (size_t i = 0; i < files.size(); ++i) {
+    for (content::LevelFileRead& file : folder.files) {
         LevelReport& r = report.levels.emplace_back();
-        r.file = files[i].filename().string();
-        r.number = int(i) + 1;
-        bool ok = false;
-        std::string text = readFile(files[i], ok);
-        if (!ok) {
-            fault(r, "", "cannot be read");
-            continue;
-        }
-        r.hash = contentHash(text);
-        content::LevelParse parsed = content::parseLevel(text, r.file, r.number);
+        r.file = file.file;
+        r.number = file.number;
+        content::LevelParse& parsed = file.parse;
+        if (!file.bytes.empty())
+            r.hash = contentHash(file.bytes);
         r.faults = parsed.errors;
         if (!parsed.level)
             continue;
@@ -375,8 +344,9 @@ CheckReport checkFolder(const CheckOptions& options) {
         replayed =
             sampleLevels(int(report.levels.size()), options.replaySample, options.sampleSeed);
 
-    // The game starts only when every file loads, and numbers levels by file order.
-    report.replaysSkipped = options.replay && (loaded.size() != files.size() || files.empty());
+    // The game starts only when the folder, its numbering and every file are without fault.
+    report.replaysSkipped = options.replay && (!folder.errors.empty() || folder.files.empty() ||
+                                               loaded.size() != folder.files.size());
     if (options.replay && !report.replaysSkipped) {
         struct Who {
             size_t level;

@@ -1,6 +1,7 @@
 #include "tools/levelcheck/LevelChecks.h"
 
 #include "content/level/BoardGeometry.h"
+#include "game/ToolUnlocks.h"
 #include "tools/levelcheck/BoardModel.h"
 #include "tools/levelcheck/Geometry.h"
 
@@ -99,8 +100,8 @@ std::vector<content::LevelError> checkLevel(const content::LevelDesc& level) {
               "is " + std::to_string(level.WoondenPieces) + " but the level has " +
                   std::to_string(level.planks.size()) + " planks: every plank must break to win");
     checkTutorial(level, out, name);
-    if (level.number >= kDrillLevel && level.fakeHoles.empty())
-        fault("fakeHoles", "is missing: from level " + std::to_string(kDrillLevel) +
+    if (level.number >= toolunlock::kDrillLevel && level.fakeHoles.empty())
+        fault("fakeHoles", "is missing: from level " + std::to_string(toolunlock::kDrillLevel) +
                                " on the drill is offered, and it needs places for its hole");
 
     for (size_t i = 0; i < level.holes.size(); ++i) {

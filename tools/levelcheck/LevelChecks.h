@@ -5,11 +5,8 @@
 #include <vector>
 
 // What the loader leaves to the checker: the level's geometry and the rules that tie a
-// level to its place in the game (tutorials first, the drill's places from level 26 on).
+// level to its place in the game (tutorials first, the drill's places from its unlock level on).
 namespace levelcheck {
-
-/// The level number from which the drill is offered without videos.
-inline constexpr int kDrillLevel = 26;
 
 /// Faults of one loaded level, each naming the file, the level and the field.
 std::vector<content::LevelError> checkLevel(const content::LevelDesc& level);

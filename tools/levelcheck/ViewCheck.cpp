@@ -1,11 +1,11 @@
 #include "tools/levelcheck/ViewCheck.h"
 
 #include "ads/ShownBanners.h"
+#include "content/BoardPieces.h"
 #include "content/level/BoardGeometry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Rect.h"
 #include "engine/ui/Widget.h"
@@ -27,33 +27,7 @@ namespace {
 
 namespace board = content::board;
 
-struct Piece {
-    std::string name; ///< the hole, fake hole or screw; "key"; "lock"
-    engine::Vec3 centre;
-    engine::Vec2 half;
-};
-
-// Seated pieces as the scene holds them; hidden fake holes too, since the drill shows them.
-void collect(engine::GameObject& g, std::vector<Piece>& out) {
-    const engine::Vec3 at = g.transform().position();
-    if (g.compareTag("Bolt") || g.compareTag("fakebolt")) {
-        out.push_back({g.name, at, {board::kHoleRadius, board::kHoleRadius}});
-    } else if (g.name == "Head") { // a screw's cap, under its "Shaft"
-        const engine::Vec3 s = g.transform().lossyScale();
-        const float r = board::kHeadRadius * std::max({s.x, s.y, s.z});
-        engine::GameObject* screw = g.parentObject() ? g.parentObject()->parentObject() : nullptr;
-        out.push_back({screw ? screw->name : g.name, at, {r, r}});
-    } else if (g.compareTag("Key")) {
-        if (auto* box = g.get<engine::BoxCollider>())
-            out.push_back({"key", at, {box->size.x / 2, box->size.y / 2}});
-    } else if (g.name == "___LOCK___") { // the body and the shackle over it
-        out.push_back({"lock", at + engine::Vec3{0, 0.16f, 0}, {0.4f, 0.56f}});
-    }
-    for (auto* child : g.transform().children())
-        collect(child->gameObject(), out);
-}
-
-engine::Rect onScreen(const engine::Camera& camera, const Piece& p) {
+engine::Rect onScreen(const engine::Camera& camera, const BoardPiece& p) {
     float l = 1e9f, t = 1e9f, r = -1e9f, b = -1e9f;
     for (float dx : {-1.f, 1.f})
         for (float dy : {-1.f, 1.f}) {
@@ -226,8 +200,7 @@ std::vector<ViewFault> viewFaults(engine::World& world, const content::LevelDesc
         faults.push_back({"", "the level screen has no layout, camera or level to look through"});
         return faults;
     }
-    std::vector<Piece> pieces;
-    collect(*gm->level, pieces);
+    const std::vector<content::NamedPiece> pieces = content::boardPieces(*gm->level);
     const engine::Rect screen{0, 0, engine::Camera::kReferenceWidth,
                               engine::Camera::kReferenceHeight};
     for (const BannerStyle& style : bannerStyles()) {
@@ -243,8 +216,8 @@ std::vector<ViewFault> viewFaults(engine::World& world, const content::LevelDesc
         if (style.banners.smart && layout->smartStrip)
             bands.push_back({"the smart banner's strip", layout->smartStrip->screenRect()});
         std::set<std::string> hidden;
-        for (const Piece& p : pieces) {
-            const engine::Rect r = onScreen(*camera, p);
+        for (const content::NamedPiece& p : pieces) {
+            const engine::Rect r = onScreen(*camera, p.box);
             std::string under;
             if (r.intersect(screen) != r)
                 under = "off screen";

@@ -6,11 +6,13 @@
 #include "tools/levelcheck/Jobs.h"
 #include "tools/levelcheck/LevelChecks.h"
 
+#include "content/level/LevelLimits.h"
+#include "engine/core/BoundedRead.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -102,13 +104,15 @@ void rewriteRewardTimes(const levelcheck::CheckReport& report, const std::filesy
     for (const auto& r : report.levels) {
         if (!r.replay || !r.replay->won)
             continue;
-        std::ifstream in(dir / r.file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        in.close();
+        const engine::BoundedRead text =
+            engine::readBoundedFile(dir / r.file, content::limits::kMaxLevelBytes);
+        if (!text) {
+            std::cerr << r.file << ": cannot be read: it " << text.problem << "\n";
+            continue;
+        }
         const double time = levelcheck::rewardTimeFor(r.replay->seconds, r.solution.moves.size());
         std::ofstream(dir / r.file, std::ios::binary)
-            << levelcheck::withRewardTime(text.str(), time);
+            << levelcheck::withRewardTime(text.bytes, time);
         std::cout << r.file << ": RewardTime " << time << "\n";
     }
     // The files' bytes changed: their index follows.
@@ -185,10 +189,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!explainLevel.empty()) {
-        std::ifstream in(options.dir / explainLevel, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        auto parsed = content::parseLevel(text.str(), explainLevel, 0);
+        auto parsed = content::readLevelFile(options.dir / explainLevel, 0).parse;
         for (const auto& e : parsed.errors)
             std::cout << e.text() << "\n";
         if (!parsed.level)

@@ -2,6 +2,7 @@
 
 #include "content/level/BoardGeometry.h"
 #include "content/level/LevelSchema.h"
+#include "game/ToolUnlocks.h"
 #include "tools/levelcheck/Geometry.h"
 #include "tools/levelcheck/LevelChecks.h"
 
@@ -57,7 +58,7 @@ public:
         if (m_t.lock && !addLock())
             return std::nullopt;
         // From the drill's level on every level offers it places.
-        if (m_t.fakeHoles || m_t.number >= levelcheck::kDrillLevel)
+        if (m_t.fakeHoles || m_t.number >= toolunlock::kDrillLevel)
             addFakeHoles();
         m_level.WoondenPieces = int(m_level.planks.size());
         m_level.RewardTime = 600;
