@@ -1,8 +1,11 @@
 // The checker's table: a line per level, its moves, and the faults.
 #include "tools/levelcheck/Checker.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ostream>
+#include <set>
 
 namespace levelcheck {
 
@@ -54,6 +57,64 @@ void printSpacing(const CheckReport& report, std::ostream& out) {
                   "levels measured)\n",
                   below, double(kMinTargetSpacing), worst, double(closest), measured);
     out << line;
+}
+
+// The design rules: each rule's findings, counted, with the first few.
+void printDesign(const CheckReport& report, std::ostream& out) {
+    std::vector<std::string> rules;
+    for (const DesignFinding& d : report.design)
+        if (std::find(rules.begin(), rules.end(), d.rule) == rules.end())
+            rules.push_back(d.rule);
+    if (rules.empty()) {
+        out << "design: every rule holds\n";
+        return;
+    }
+    constexpr int kShown = 3;
+    for (const std::string& rule : rules) {
+        std::set<std::string> levels;
+        int shown = 0;
+        for (const DesignFinding& d : report.design)
+            if (d.rule == rule)
+                levels.insert(d.error.file);
+        out << "design: " << rule << ": " << levels.size() << " levels"
+            << (report.designFaults ? "" : " (figures: fail nothing)") << "\n";
+        for (const DesignFinding& d : report.design)
+            if (d.rule == rule && shown++ < kShown)
+                out << "  " << d.error.text() << "\n";
+    }
+}
+
+// The tiers the model's players reach, run by run over every level: under `RewardTime` by
+// the model's rule, and under the files' own.
+void printTiers(const CheckReport& report, std::ostream& out) {
+    if (!report.allPaces)
+        return;
+    const std::pair<const char*, PaceFigures ModelScore::*> paces[] = {
+        {"fast", &ModelScore::fast}, {"steady", &ModelScore::steady}, {"slow", &ModelScore::slow}};
+    for (bool rule : {true, false}) {
+        out << (rule ? "tiers by the rule's RewardTime" : "tiers by the files' RewardTime")
+            << " (runs of every level at each reward tier):\n";
+        out << "player      5      4      3      2      1   median time\n";
+        for (const auto& [name, pace] : paces) {
+            std::array<int, 6> count{};
+            std::vector<double> shares;
+            for (const LevelReport& r : report.levels) {
+                if (!r.solution.found || !r.level)
+                    continue;
+                const double time = rule ? modelRewardTime(r.model) : r.level->RewardTime;
+                for (double seconds : (r.model.*pace).runSeconds) {
+                    ++count[size_t(rewardTier(seconds, time))];
+                    shares.push_back(seconds / time);
+                }
+            }
+            std::sort(shares.begin(), shares.end());
+            char line[160];
+            std::snprintf(line, sizeof line, "%-7s %6d %6d %6d %6d %6d   %.0f %% of RewardTime\n",
+                          name, count[5], count[4], count[3], count[2], count[1],
+                          shares.empty() ? 0.0 : 100 * shares[shares.size() / 2]);
+            out << line;
+        }
+    }
 }
 
 } // namespace
@@ -136,6 +197,8 @@ void printReport(const CheckReport& report, std::ostream& out) {
     }
     printRest(report, out);
     printSpacing(report, out);
+    printDesign(report, out);
+    printTiers(report, out);
     for (const auto& e : report.notes)
         out << "NOTE " << e.text() << "\n";
     if (!report.notes.empty())
