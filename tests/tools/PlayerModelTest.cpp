@@ -53,7 +53,8 @@ TEST(PlayerModel, AtEqualLengthMoreTrapsScoreHigherAndTheHardBoardHighest) {
     ASSERT_EQ(win(few).size(), win(many).size());
     const ModelScore f = modelScore(few, win(few)), m = modelScore(many, win(many)),
                      h = modelScore(hard, win(hard));
-    EXPECT_LT(f.trapsOnTheWay, m.trapsOnTheWay);
+    EXPECT_LT(f.trapsOnTheWay.share, m.trapsOnTheWay.share);
+    EXPECT_DOUBLE_EQ(f.trapsOnTheWay.known, 1);
     EXPECT_LT(f.score, m.score);
     EXPECT_LT(m.score, h.score);
     EXPECT_TRUE(std::isfinite(h.score));

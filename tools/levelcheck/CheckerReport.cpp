@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 #include <ostream>
 #include <set>
 
@@ -84,6 +85,47 @@ void printDesign(const CheckReport& report, std::ostream& out) {
     }
 }
 
+// At equal length, whether the board that lays more traps along its win scores higher: for
+// each length, the levels with the fewest and the most traps, and the count over all pairs
+// of one length whose traps differ by at least five points.
+void printTrapPairs(const CheckReport& report, std::ostream& out) {
+    std::map<size_t, std::vector<const LevelReport*>> byLength;
+    for (const LevelReport& r : report.levels)
+        if (r.solution.found && r.solution.shortest && r.model.trapsOnTheWay.known >= 0.8)
+            byLength[r.solution.moves.size()].push_back(&r);
+    int pairs = 0, higher = 0;
+    std::vector<std::string> lines;
+    for (auto& [length, levels] : byLength) {
+        for (const LevelReport* a : levels)
+            for (const LevelReport* b : levels)
+                if (b->model.trapsOnTheWay.share - a->model.trapsOnTheWay.share >= 0.05) {
+                    ++pairs;
+                    higher += b->model.score > a->model.score;
+                }
+        const auto [few, many] = std::minmax_element(
+            levels.begin(), levels.end(), [](const LevelReport* a, const LevelReport* b) {
+                return a->model.trapsOnTheWay.share < b->model.trapsOnTheWay.share;
+            });
+        if ((*many)->model.trapsOnTheWay.share - (*few)->model.trapsOnTheWay.share < 0.05)
+            continue;
+        char line[200];
+        std::snprintf(
+            line, sizeof line, "%5zu   level %-4d %3.0f %% %7.1f   level %-4d %3.0f %% %7.1f  %s\n",
+            length, (*few)->number, 100 * (*few)->model.trapsOnTheWay.share, (*few)->model.score,
+            (*many)->number, 100 * (*many)->model.trapsOnTheWay.share, (*many)->model.score,
+            (*many)->model.score > (*few)->model.score ? "higher" : "NOT higher");
+        lines.push_back(line);
+    }
+    if (lines.empty())
+        return;
+    out << "traps at equal length (moves; the level with the fewest traps on the way to its win, "
+           "its traps and score; the one with the most):\n";
+    for (const auto& l : lines)
+        out << l;
+    out << "traps at equal length: " << higher << " of " << pairs
+        << " pairs five points or more apart score higher with more traps\n";
+}
+
 // The tiers the model's players reach, run by run over every level: under `RewardTime` by
 // the model's rule, and under the files' own.
 void printTiers(const CheckReport& report, std::ostream& out) {
@@ -157,7 +199,7 @@ void printReport(const CheckReport& report, std::ostream& out) {
             std::snprintf(model, sizeof model, m.capped ? "%.1f!" : "%.1f", m.moves);
             std::snprintf(retry, sizeof retry, "%.1f", m.restarts);
             std::snprintf(trap, sizeof trap, "%.0f/%.0f", 100 * m.trapShare,
-                          100 * r.model.trapsOnTheWay);
+                          100 * r.model.trapsOnTheWay.share);
             std::snprintf(steady, sizeof steady, "%.0fs", m.seconds);
             std::snprintf(pscore, sizeof pscore, "%.1f", r.model.score);
         }
@@ -197,6 +239,7 @@ void printReport(const CheckReport& report, std::ostream& out) {
     }
     printRest(report, out);
     printSpacing(report, out);
+    printTrapPairs(report, out);
     printDesign(report, out);
     printTiers(report, out);
     for (const auto& e : report.notes)

@@ -149,16 +149,18 @@ double PlayerModel::worth(const State& s, std::uint32_t seenPlanks) const {
     return w;
 }
 
-double PlayerModel::trapsAlongWin() {
-    int moves = 0, traps = 0;
+PlayerModel::Traps PlayerModel::trapsAlongWin() {
+    int moves = 0, known = 0, traps = 0;
     for (size_t k = 0; k + 1 < m_winPath.size(); ++k) {
         const Next from = next(m_winPath[k]); // a copy: the searches may refill the memory
         for (const auto& [move, after] : from) {
+            const int w = winnable(after);
             ++moves;
-            traps += winnable(after) == 0;
+            known += w >= 0;
+            traps += w == 0;
         }
     }
-    return moves ? double(traps) / double(moves) : 0;
+    return {known ? double(traps) / double(known) : 0, moves ? double(known) / double(moves) : 0};
 }
 
 int PlayerModel::planksUp(const State& s) const {

@@ -27,7 +27,7 @@ struct ModelScore {
     PaceFigures steady; ///< the figures the score is made of
     PaceFigures fast;
     PaceFigures slow;
-    double trapsOnTheWay = 0; ///< see PlayerModel::trapsAlongWin
+    PlayerModel::Traps trapsOnTheWay; ///< see PlayerModel::trapsAlongWin
     double score = 0;
 };
 
