@@ -7,6 +7,7 @@
 #include "content/art/Wood.h"
 
 #include "content/level/BoardGeometry.h"
+#include "content/level/BoardLook.h"
 #include "content/level/LevelBuilder.h"
 #include "content/level/LevelCatalog.h"
 #include "engine/audio/AudioSource.h"
@@ -121,7 +122,7 @@ void buildLevelScene(engine::World& world, std::shared_ptr<const LevelCatalog> l
     }
     backdrop(world, "Backboard", nullptr, {0, 0, 0.2f},
              {board::kBoardHalfWidth * 2 + 0.6f, board::kBoardTop - board::kBoardBottom + 0.6f},
-             {0.33f, 0.22f, 0.15f, 1});
+             palette::kBackboard);
 
     gm.ScrewIn = sound(world, "ScrewIn", gmObject);
     gm.ScrewOut = sound(world, "ScrewOut", gmObject);

@@ -1,7 +1,9 @@
 #include "tools/levelcheck/Checker.h"
 
 #include "tools/levelcheck/Chains.h"
+#include "tools/levelcheck/CurveChecks.h"
 #include "tools/levelcheck/LevelChecks.h"
+#include "tools/levelcheck/Readability.h"
 #include "tools/levelcheck/ReplayProcesses.h"
 #include "tools/levelcheck/SearchCache.h"
 
@@ -31,8 +33,9 @@ void note(LevelReport& r, std::string field, std::string message) {
         {r.file, "level " + std::to_string(r.number), std::move(field), std::move(message)});
 }
 
-// Targets closer than two fingertips are a figure for the level's author, not yet a fault.
-void noteSpacing(LevelReport& r) {
+// Targets closer than two fingertips: a design rule, a figure for the level's author while
+// the design rules are not held as faults.
+void noteSpacing(LevelReport& r, std::vector<DesignFinding>& design, bool asFault) {
     const std::optional<TargetSpacing>& t = r.replay->spacing;
     if (!t || t->cssPixels >= kMinTargetSpacing)
         return;
@@ -42,6 +45,11 @@ void noteSpacing(LevelReport& r) {
                   "CSS px at 390 x 844)",
                   t->a.c_str(), t->b.c_str(), double(t->cssPixels), t->style.c_str(),
                   double(kMinTargetSpacing));
+    if (asFault) {
+        design.push_back(
+            {"finger spacing", {r.file, "level " + std::to_string(r.number), "", text}});
+        return;
+    }
     note(r, "", text);
 }
 
@@ -123,6 +131,10 @@ void searchLevels(CheckReport& report, const CheckOptions& options, const std::v
                 ++searched;
             }
             take(r, *results[i]);
+            // The player model's figures are not kept: seeded and cheap beside a search.
+            if (r.solution.found)
+                r.model = modelScore(*r.level, r.solution.moves,
+                                     options.allPaces ? Paces::All : Paces::Steady);
             if (known && !r.fromCache && !sameResult(*known, *results[i]))
                 fault(r, "",
                       "the search finds otherwise than " + options.cacheFile.filename().string() +
@@ -160,11 +172,11 @@ void searchLevels(CheckReport& report, const CheckOptions& options, const std::v
              "out of date (" + mismatch + "): run " + kSearchCacheCommand + " and commit it"});
 }
 
-void judgeReplay(LevelReport& r, const std::string& timing) {
+void judgeReplay(LevelReport& r, const std::string& timing, bool modelRule) {
     const ReplayResult& replay = *r.replay;
     for (const auto& f : replay.faults)
         fault(r, "", "replay at " + timing + ": " + f);
-    if (!replay.won)
+    if (!replay.won || modelRule) // the model's rule is held without a replay
         return;
     const double time = r.level->RewardTime;
     const double knows = replay.seconds + kThinkSeconds * double(r.solution.moves.size());
@@ -203,6 +215,36 @@ void checkCurve(CheckReport& report) {
             fault(levels[i], "", text);
         }
     }
+}
+
+// The design rules over the whole run: the curve by the player model's scores, the
+// mechanics and boards in their places, and `RewardTime` by the model's rule.
+void checkDesign(CheckReport& report, const std::vector<content::LevelDesc>& loaded,
+                 const CheckOptions& options) {
+    auto add = [&](const char* rule, std::vector<content::LevelError> errors) {
+        for (auto& e : errors)
+            report.design.push_back({rule, std::move(e)});
+    };
+    if (loaded.size() != report.levels.size())
+        return;
+    add("mechanics and boards", runFaults(loaded));
+    std::vector<double> scores;
+    for (const LevelReport& r : report.levels) {
+        if (!r.solution.found)
+            return;
+        scores.push_back(r.model.score);
+        const double rule = modelRewardTime(r.model);
+        if (std::abs(double(r.level->RewardTime) - rule) > 0.01) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "%g s, not the rule's %g s (2.5 times the steady player's %.1f s)",
+                          double(r.level->RewardTime), rule, r.model.steady.seconds);
+            report.design.push_back(
+                {"RewardTime",
+                 {r.file, "level " + std::to_string(r.number), "levelinfo.RewardTime", text}});
+        }
+    }
+    add("curve", curveFaults(loaded, scores, options.curveFrom));
 }
 
 // The reference replay as a headless script, headed by the whole move list: a replay that
@@ -322,6 +364,9 @@ CheckReport checkFolder(const CheckOptions& options) {
         loaded.push_back(*r.level);
         for (auto& e : checkLevel(*r.level))
             r.faults.push_back(e);
+        if (r.faults.empty())
+            for (auto& e : readabilityFaults(*r.level))
+                report.design.push_back({"readable", std::move(e)});
         std::set<int> depths;
         for (const auto& p : r.level->planks)
             depths.insert(p.depth);
@@ -338,6 +383,8 @@ CheckReport checkFolder(const CheckOptions& options) {
             if (r.file == e.file)
                 r.faults.push_back(e);
     if (only.empty())
+        checkDesign(report, loaded, options);
+    if (only.empty() && !options.designFaults)
         checkCurve(report);
     std::vector<int> replayed = only;
     if (options.replaySample > 0 && replayed.empty())
@@ -405,14 +452,21 @@ CheckReport checkFolder(const CheckOptions& options) {
             r.replay = results[k];
             for (const ViewFault& v : results[k].viewFaults)
                 (v.underLiftedHead ? note : fault)(r, v.field, "out of view: " + v.message);
-            noteSpacing(r);
-            judgeReplay(r, plans[k].timing.name());
+            noteSpacing(r, report.design, options.designFaults);
+            judgeReplay(r, plans[k].timing.name(), options.designFaults);
             if (!options.scriptsDir.empty())
                 writeScript(options.scriptsDir, r);
         }
     }
     if (options.replay && !report.replaysSkipped && options.chainLength > 1)
         replayChains(report, loaded, replayed, options);
+    report.designFaults = options.designFaults;
+    report.allPaces = options.allPaces;
+    if (options.designFaults)
+        for (const DesignFinding& d : report.design)
+            for (auto& r : report.levels)
+                if (r.file == d.error.file)
+                    r.faults.push_back(d.error);
     for (auto& r : report.levels) {
         report.faults.insert(report.faults.end(), r.faults.begin(), r.faults.end());
         report.notes.insert(report.notes.end(), r.notes.begin(), r.notes.end());

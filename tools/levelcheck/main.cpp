@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "                  [--write-cache]]\n"
     "                  [--only N[-M],...] [--sample-levels K[:SEED] [--sampled-only]]\n"
     "                  [--curve FILE.png] [--write-reward-times]\n"
+    "                  [--design-faults] [--curve-from N] [--tiers]\n"
     "                  [--explain FILE \"SCREW HOLE, ...\"] [LEVELS_DIR]";
 
 // "all", "reference", "sample[:SEED]" (the reference and two more, picked by the seed, or by
@@ -99,10 +100,12 @@ bool parseSample(const std::string& text, levelcheck::CheckOptions& options) {
     return true;
 }
 
-// Each level whose reference replay won gets the rule's `RewardTime` in its file.
+// Each level whose reference replay won gets the rule's `RewardTime` in its file; under the
+// design rules, each level solved gets the player model's.
 void rewriteRewardTimes(const levelcheck::CheckReport& report, const std::filesystem::path& dir) {
     for (const auto& r : report.levels) {
-        if (!r.replay || !r.replay->won)
+        const bool model = report.designFaults && r.solution.found;
+        if (!model && (!r.replay || !r.replay->won))
             continue;
         const engine::BoundedRead text =
             engine::readBoundedFile(dir / r.file, content::limits::kMaxLevelBytes);
@@ -110,7 +113,9 @@ void rewriteRewardTimes(const levelcheck::CheckReport& report, const std::filesy
             std::cerr << r.file << ": cannot be read: it " << text.problem << "\n";
             continue;
         }
-        const double time = levelcheck::rewardTimeFor(r.replay->seconds, r.solution.moves.size());
+        const double time =
+            model ? levelcheck::modelRewardTime(r.model)
+                  : levelcheck::rewardTimeFor(r.replay->seconds, r.solution.moves.size());
         std::ofstream(dir / r.file, std::ios::binary)
             << levelcheck::withRewardTime(text.bytes, time);
         std::cout << r.file << ": RewardTime " << time << "\n";
@@ -172,6 +177,12 @@ int main(int argc, char** argv) {
             options.verifyCache = true;
         } else if (arg == "--write-cache") {
             options.writeCache = true;
+        } else if (arg == "--design-faults") {
+            options.designFaults = true;
+        } else if (arg == "--curve-from" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            options.curveFrom = std::atoi(argv[++i]);
+        } else if (arg == "--tiers") {
+            options.allPaces = true;
         } else if (arg == "--sampled-only") {
             options.sampledOnly = true;
         } else if (arg == "--no-replay") {
