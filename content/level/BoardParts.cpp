@@ -148,6 +148,9 @@ engine::GameObject& buildScrew(engine::World& world, const LevelDesc& level, Bol
     cylinder.center = {0, 0, -board::kShaftLength / 2};
     // Smooth steel: a plank leaning on a shaft slides off it rather than stays propped.
     cylinder.friction = 0.2f;
+    // A plank falling past the hole as the screw arrives goes by: the level model has it
+    // fall before the screw lands.
+    cylinder.letsMoversPass = true;
     screw.add<ScrewShaft>().shaft = cylinder;
 
     engine::GameObject& cap = world.createObject("Head", &shaft);

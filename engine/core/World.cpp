@@ -439,7 +439,13 @@ void World::frame() {
     m_tweens->tick();
     runInvokes();
     runDestroys();
+    const bool switching = !m_pendingScene.empty();
     switchScene();
+    // A new scene's first picture shows it started (its camera framed by a Start hook), as
+    // every later frame does: a frame drawn before its Starts would show it as no frame keeps
+    // it, and a touch aimed at that picture would land elsewhere.
+    if (switching)
+        runStarts();
     compactRegistry();
     for (auto& s : m_subsystems)
         s->endFrame();

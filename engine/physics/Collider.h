@@ -34,6 +34,11 @@ public:
     /// Sliding friction, multiplied by the other side's (Bullet's default 0.5); read when the
     /// collider joins the physics scene. A body of several colliders takes its first one's.
     float friction = 0.5f;
+    /// A static collider that joins the physics scene where a body already moves across its
+    /// place lets that body through until their bounds part, as a screw driven into its hole
+    /// lets a plank falling past go by rather than catch it; a body at rest there is held.
+    /// Read when the collider joins.
+    bool letsMoversPass = false;
 
     /// Rebuilds the shape after a size or centre change made while the collider is live.
     void shapeChanged();

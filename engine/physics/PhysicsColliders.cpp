@@ -96,6 +96,8 @@ void PhysicsWorld::Impl::addStaticObject(Collider::Body& b) {
         dynamics.addCollisionObject(&o, kGroupTrigger, 0);
     else
         dynamics.addCollisionObject(&o, kGroupStatic, kGroupDynamic);
+    if (!c.isTrigger && c.letsMoversPass)
+        letMoversPass(b);
     if (!c.isTrigger)
         wakeAround(o);
 }

@@ -88,6 +88,8 @@ struct Collider::Body {
     };
     std::vector<Tested> tested;
     int64_t moved = 0;
+    /// Bodies this static collider lets through (letsMoversPass) until their bounds part.
+    std::vector<const btRigidBody*> passing;
 };
 
 struct Rigidbody::State {
@@ -178,6 +180,10 @@ struct PhysicsWorld::Impl {
     void settleStill(float dt);
     /// Starts the body's stillness anew, with its own sleeping thresholds back.
     static void forgetStill(Rigidbody& rb);
+    /// Lets the bodies moving across a collider that has just joined pass it (PhysicsPassing.cpp).
+    void letMoversPass(Collider::Body& b);
+    /// Ends each pass whose body has left the collider's bounds or is gone.
+    void endPasses();
 
     // Reports (PhysicsContacts.cpp, PhysicsTriggers.cpp).
     void forgetPairs(const btCollisionObject* object);

@@ -122,6 +122,7 @@ void PhysicsWorld::fixedStep(float dt) {
     Impl& p = *m_impl;
     ++p.stepIndex;
     p.syncBeforeStep();
+    p.endPasses();
     p.dynamics.stepSimulation(dt, 0);
     p.dampTouching(dt);
     p.settleStill(dt);

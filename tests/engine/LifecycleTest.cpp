@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,28 @@ TEST_F(Lifecycle, ScenesDestroyEverythingButKeptObjects) {
     EXPECT_EQ(world->find("plain"), nullptr);
     world->loadScene("nope");
     EXPECT_TRUE(world->log().contains("Scene \"nope\" is not registered", LogLevel::Error));
+}
+
+TEST_F(Lifecycle, ANewSceneHasStartedByItsFirstPicture) {
+    // A Start that lays the scene out (a camera framing its board) shows in the first
+    // frame drawn of it, so no picture of it is drawn that the next frame moves.
+    std::vector<std::string> ev;
+    struct Picture final : Subsystem {
+        explicit Picture(std::vector<std::string>& log) : events(log) {}
+        std::vector<std::string>& events;
+        std::vector<std::string> drawn;
+        void render() override { drawn = events; }
+    };
+    auto& picture = world->addSubsystem(std::make_unique<Picture>(ev));
+    world->registerScene("A", [](World& w) { w.createObject("fromA"); });
+    world->registerScene("B", [&](World& w) { w.createObject("b").add<Recorder>(ev, "b"); });
+    world->loadSceneNow("A");
+    step();
+    world->loadScene("B");
+    step();
+    EXPECT_EQ(picture.drawn, (std::vector<std::string>{"b:Awake", "b:OnEnable", "b:Start"}));
+    step();
+    EXPECT_EQ(ev.back(), "b:Update");
 }
 
 TEST_F(Lifecycle, AChildFollowsItsParentAcrossSceneLoads) {

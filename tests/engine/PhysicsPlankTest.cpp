@@ -53,6 +53,44 @@ TEST_F(PhysicsPlank, TwoScrewsHoldItStill) {
     EXPECT_NEAR(angleZ(p), 0, 0.5f);
 }
 
+TEST_F(PhysicsPlank, AScrewArrivingInAnOpeningHoldsAStillPlankAndLetsAFallingOneBy) {
+    // A screw driven into its hole as a plank falls past, the plank's opening right around
+    // it at that moment: the plank goes by (the level model has it fall before the screw
+    // lands); the same screw arriving in the opening of a plank at rest holds it.
+    auto arrive = [&](Vec3 at, bool letsPass) -> GameObject& {
+        return make("Arriving", at, [&](GameObject& g) {
+            auto& c = g.add<CylinderCollider>();
+            c.radius = kScrewRadius;
+            c.height = 0.8f;
+            c.letsMoversPass = letsPass;
+        });
+    };
+    for (bool letsPass : {true, false}) {
+        SCOPED_TRACE(letsPass ? "passing" : "catching");
+        auto& falling = plank({0, 3, 0}, "Falling");
+        while (falling.transform().position().y > 0.02f)
+            steps(1);
+        auto& s = arrive({1.1f, 0, 0}, letsPass);
+        steps(50);
+        const float y = falling.transform().position().y;
+        if (letsPass)
+            EXPECT_LT(y, -3.f) << "caught by the screw it was passing";
+        else
+            EXPECT_GT(y, -1.f) << "the screw without the rule catches it: the fault shown";
+        world->destroy(falling);
+        world->destroy(s);
+        steps(1);
+    }
+    auto& still = plank({0, 0, 0}, "Still");
+    screw({-1.1f, 0, 0}, "Left");
+    auto& right = screw({1.1f, 0, 0}, "Right");
+    steps(100);
+    arrive(still.transform().transformPoint({1.1f, 0, 0}) + Vec3{0, 0.1f, 0}, true);
+    right.get<CylinderCollider>()->setEnabled(false);
+    steps(150);
+    EXPECT_NEAR(angleZ(still), 0, 2) << "the arriving screw let it swing down";
+}
+
 TEST_F(PhysicsPlank, ASleepingPlankWakesWhenAScrewLetsGo) {
     struct Case {
         const char* name;

@@ -45,15 +45,22 @@ void replayChains(CheckReport& report, const std::vector<content::LevelDesc>& le
     std::vector<std::vector<size_t>> who;
     for (const Timing& timing : options.timings)
         for (const auto& chain : chains) {
+            // A traced level is traced in its chain too, from the chain's start.
+            const bool traced = std::any_of(chain.begin(), chain.end(), [&](size_t i) {
+                return report.levels[i].number == options.traceLevel;
+            });
+            if (options.traceLevel && !traced)
+                continue;
             auto& planned = plans.emplace_back();
             for (size_t i : chain) {
                 const LevelReport& r = report.levels[i];
                 planned.push_back(planFor(*r.level, r.solution, r.moveNames, "", levels, i));
                 planned.back().timing = timing;
+                planned.back().trace = traced ? options.trace : nullptr;
             }
             who.push_back(chain);
         }
-    const auto results = runChains(plans, options.jobs);
+    const auto results = runChains(plans, options.traceLevel ? 1 : options.jobs);
     for (size_t c = 0; c < results.size(); ++c) {
         const LevelReport& first = report.levels[who[c].front()];
         const std::string at = "replay in a chain from level " + std::to_string(first.number) +
