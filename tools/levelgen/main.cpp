@@ -4,6 +4,7 @@
 #include "tools/levelcheck/Checker.h"
 #include "tools/levelcheck/LevelChecks.h"
 #include "tools/levelgen/Arrange.h"
+#include "tools/levelgen/Compositions.h"
 #include "tools/levelgen/Plan.h"
 
 #include <algorithm>
@@ -22,7 +23,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: levelgen [--seed S] [--candidates K] [--jobs N] [--only A-B] [--no-replay]\n"
     "                PLAN LEVELS_DIR\n"
-    "       levelgen --arrange FROM [--jobs N] LEVELS_DIR";
+    "       levelgen --arrange FROM [--jobs N] LEVELS_DIR\n"
+    "       levelgen --survey PLANKS[:FREE[:SWING]] [--candidates K] [--jobs N]";
 
 struct Candidate {
     std::string json;
@@ -124,11 +126,72 @@ int arrange(const std::filesystem::path& dir, int from, int jobs) {
     return 0;
 }
 
+// How each family fares at a size: of `count` seeds, how many lay a board, pass the checker's
+// own checks and are won by the model, with the commonest fault.
+int survey(const std::string& spec, int count, int jobs) {
+    int planks = 8, free = 4;
+    double swing = 0.15;
+    std::sscanf(spec.c_str(), "%d:%d:%lf", &planks, &free, &swing);
+    const auto& names = levelgen::families();
+    std::vector<std::string> lines(names.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (int k = 0; k < jobs; ++k)
+        pool.emplace_back([&] {
+            for (size_t i; (i = next++) < names.size();) {
+                levelgen::Target t;
+                t.number = 100;
+                t.planks = planks;
+                t.depths = 4;
+                t.freeHoles = free;
+                t.swing = swing;
+                t.polygons = true;
+                t.family = names[i];
+                int laid = 0, clean = 0, won = 0;
+                std::map<std::string, int> faults;
+                for (int s = 0; s < count; ++s) {
+                    auto board = levelgen::generateBoard(t, unsigned(s) * 7919u + 1);
+                    if (!board)
+                        continue;
+                    ++laid;
+                    auto parsed = content::parseLevel(levelgen::levelJson(*board), "x.json", 100);
+                    if (!parsed.level) {
+                        ++faults[parsed.errors.front().message.substr(0, 40)];
+                        continue;
+                    }
+                    auto f = levelcheck::checkLevel(*parsed.level);
+                    if (!f.empty()) {
+                        ++faults[f.front().message.substr(0, 40)];
+                        continue;
+                    }
+                    ++clean;
+                    levelcheck::BoardModel model(*parsed.level);
+                    won += levelcheck::solve(model, 20000).found ? 1 : 0;
+                }
+                std::string worst;
+                int most = 0;
+                for (const auto& [m, n] : faults)
+                    if (n > most)
+                        most = n, worst = m;
+                char text[200];
+                std::snprintf(text, sizeof text, "%-8s laid %3d  clean %3d  won %3d  %s",
+                              names[i].c_str(), laid, clean, won, worst.c_str());
+                lines[i] = text;
+            }
+        });
+    for (auto& t : pool)
+        t.join();
+    for (const auto& l : lines)
+        std::puts(l.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     unsigned seed = 1;
     int count = 40, jobs = 6, first = 1, last = 1 << 30, arrangeFrom = 0;
+    std::string surveySpec;
     bool replay = true;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
@@ -144,6 +207,8 @@ int main(int argc, char** argv) {
             last = std::max(first, last == 1 << 30 ? first : last);
         else if (arg == "--no-replay")
             replay = false;
+        else if (arg == "--survey" && i + 1 < argc)
+            surveySpec = argv[++i];
         else if (arg == "--arrange" && i + 1 < argc)
             arrangeFrom = std::atoi(argv[++i]);
         else if (!arg.starts_with("--"))
@@ -153,6 +218,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!surveySpec.empty())
+        return survey(surveySpec, count, jobs);
     if (arrangeFrom && paths.size() == 1)
         return arrange(paths[0], arrangeFrom, jobs);
     if (paths.size() != 2) {
