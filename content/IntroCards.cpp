@@ -76,17 +76,16 @@ struct Mechanic {
 // In the order a level that brings two of them names them.
 const Mechanic kMechanics[] = {
     {[](const LevelDesc& l, int) { return l.key.has_value(); },
-     "New: a plank that falls on the key opens the lock"},
+     "New: drop a plank on the key to open the lock"},
     {[](const LevelDesc& l, int) { return layered(l); },
-     "New: planks lie in layers, so free the front ones first"},
-    {[](const LevelDesc& l, int) { return swinging(l); },
-     "New: a plank on one screw swings and can cover holes"},
+     "New: layers. Free the planks in front first"},
+    {[](const LevelDesc& l, int) { return swinging(l); }, "New: a plank on one screw swings"},
     {[](const LevelDesc& l, int) { return shaped(l); },
      "New: shaped planks fall just as the bars do"},
     {[](const LevelDesc&, int n) { return n >= kHammerCardLevel; },
      "New tool: the hammer knocks a screw out"},
     {[](const LevelDesc& l, int n) { return n >= kDrillCardLevel && !l.fakeHoles.empty(); },
-     "New tool: the drill adds a hole at a marked spot"},
+     "New tool: the drill makes a hole at a red ring"},
 };
 
 } // namespace
@@ -125,14 +124,14 @@ void buildIntroCard(engine::World& world, engine::GameObject& canvas, Game_Manag
     close.targetGraphic = dim;
     close.backKey = true;
     const float height = 150 + 60 * float(lines.size());
-    engine::Image& faceImage = kit::card(world, "Card", fade, {540, 960}, {960, height});
+    engine::Image& faceImage = kit::card(world, "Card", fade, {540, 960}, {1010, height});
     faceImage.raycastTarget = false; // a tap on the card is a tap on the dimmer
     engine::GameObject& face = faceImage.gameObject();
     float y = -height / 2 + 70;
     for (const std::string& line : lines) {
         engine::Text& text =
-            kit::label(world, "IntroLine", face, {0, y}, line, 38, kit::colour::ink);
-        text.size = {900, 60};
+            kit::label(world, "IntroLine", face, {0, y}, line, 32, kit::colour::ink);
+        text.size = {960, 60};
         y += 60;
     }
     kit::label(world, "TapToGoOn", face, {0, y + 10}, "Tap to play", 30, kit::colour::orange);
