@@ -84,7 +84,8 @@ struct CheckReport {
     std::vector<LevelReport> levels;
     std::vector<content::LevelError> faults; ///< every fault, in level order
     std::vector<content::LevelError> notes;  ///< every note, in level order
-    bool replaysSkipped = false;             ///< a file did not load, so the game would not
+    std::string sameness;        ///< the line naming the two most alike boards of the run
+    bool replaysSkipped = false; ///< a file did not load, so the game would not
     bool ok() const { return faults.empty() && !levels.empty(); }
 };
 

@@ -125,6 +125,7 @@ void printReport(const CheckReport& report, std::ostream& out) {
     }
     printRest(report, out);
     printSpacing(report, out);
+    out << report.sameness;
     for (const auto& e : report.notes)
         out << "NOTE " << e.text() << "\n";
     if (!report.notes.empty())
