@@ -1,6 +1,7 @@
 #include "tools/levelgen/Arrange.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 
 namespace levelgen {
@@ -28,6 +29,47 @@ std::vector<size_t> spikeFreeOrder(const std::vector<double>& scores, double flo
         const size_t due = rest.size() * (k + 1) / rise.size();
         for (; given < due; ++given)
             out.push_back(rest[given]);
+    }
+    return out;
+}
+
+std::vector<size_t> spreadFamilies(std::vector<size_t> order,
+                                   const std::vector<std::string>& families,
+                                   const std::vector<std::string>& before, size_t window) {
+    // Each place takes one of the next kReach levels whose family is not too soon, else the
+    // one whose family came longest ago.
+    constexpr size_t kReach = 16;
+    std::vector<std::string> run = before;
+    std::vector<size_t> out;
+    auto since = [&](const std::string& f) {
+        if (f.empty())
+            return window;
+        for (size_t back = 1; back <= run.size() && back < window; ++back)
+            if (run[run.size() - back] == f)
+                return back;
+        return window;
+    };
+    std::map<std::string, int> left;
+    for (size_t k : order)
+        ++left[families[k]];
+    while (!order.empty()) {
+        // Of those that may stand here, the family with the most levels still to place, as
+        // a cooldown schedule does, so that no family is left bunched at the end.
+        size_t pick = 0, best = 0;
+        int most = -1;
+        // A hand-made board first in line never has to wait.
+        for (size_t k = 0; k < order.size() && k < kReach && !families[order[0]].empty(); ++k) {
+            const std::string& f = families[order[k]];
+            const size_t s = since(f);
+            const int n = s >= window ? (f.empty() ? 0 : left[f]) : -1;
+            if (n > most || (most < 0 && s > best))
+                most = n, best = s, pick = k;
+        }
+        const std::string& f = families[order[pick]];
+        out.push_back(order[pick]);
+        run.push_back(f);
+        --left[f];
+        order.erase(order.begin() + long(pick));
     }
     return out;
 }

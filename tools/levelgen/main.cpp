@@ -3,6 +3,7 @@
 // check; then sets `RewardTime` by the rule from the reference replay.
 #include "tools/levelcheck/Checker.h"
 #include "tools/levelcheck/LevelChecks.h"
+#include "tools/levelcheck/Sameness.h"
 #include "tools/levelgen/Arrange.h"
 #include "tools/levelgen/Compositions.h"
 #include "tools/levelgen/Plan.h"
@@ -111,7 +112,14 @@ int arrange(const std::filesystem::path& dir, int from, int jobs) {
             floor = std::max(floor, scores[i]);
     }
     std::vector<double> rest(scores.begin() + long(fixed), scores.end());
-    std::vector<size_t> order = levelgen::spikeFreeOrder(rest, floor);
+    std::vector<std::string> families, before;
+    for (size_t i = fixed; i < set.levels.size(); ++i)
+        families.push_back(set.levels[i].family);
+    for (size_t i = fixed > levelcheck::kFamilyWindow ? fixed - levelcheck::kFamilyWindow : 0;
+         i < fixed; ++i)
+        before.push_back(set.levels[i].family);
+    std::vector<size_t> order = levelgen::spreadFamilies(
+        levelgen::spikeFreeOrder(rest, floor), families, before, levelcheck::kFamilyWindow);
     std::vector<std::string> texts;
     for (size_t k : order)
         texts.push_back(readText(dir / set.levels[fixed + k].file));
