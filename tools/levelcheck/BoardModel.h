@@ -89,6 +89,8 @@ public:
     std::uint64_t covered(const State& s) const;
     int brokenCount(const State& s) const;
     std::uint64_t openingMask(int plank) const { return m_planks[size_t(plank)].openingMask; }
+    /// Holes whose screw may stop the plank as it swings or falls calmly, on any opening.
+    std::uint64_t inTheWay(int plank) const;
 
 private:
     /// Where a falling plank may pass, and what it may meet there.

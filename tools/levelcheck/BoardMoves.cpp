@@ -210,6 +210,13 @@ BoardModel::Drop BoardModel::dropped(const State& s, int hole) const {
     return out;
 }
 
+std::uint64_t BoardModel::inTheWay(int plank) const {
+    std::uint64_t mask = 0;
+    for (const Swing& s : m_planks[size_t(plank)].swings)
+        mask |= s.sectorScrews | s.calm.screws;
+    return mask & ~m_planks[size_t(plank)].openingMask;
+}
+
 State BoardModel::bomb(const State& s, int hole) const {
     State next = s;
     next.screws &= ~bit(hole);

@@ -88,6 +88,7 @@ void solveLevel(LevelReport& r, size_t maxStates) {
     r.moveNames = moveNames(model, model.start(), r.solution);
     r.difficulty = measure(model, r.solution);
     r.score = r.difficulty.score;
+    r.model = modelScore(level, r.solution.moves);
 
     // The bomb tutorial: whichever screw the player blows away first, the board stays
     // winnable by taps; each such line is replayed too.

@@ -2,6 +2,7 @@
 
 #include "content/level/LevelFile.h"
 #include "tools/levelcheck/Difficulty.h"
+#include "tools/levelcheck/PlayerScore.h"
 #include "tools/levelcheck/Replay.h"
 #include "tools/levelcheck/Solver.h"
 
@@ -76,6 +77,7 @@ struct LevelReport {
     int locked = 0;
     double score = 0;
     Difficulty difficulty; ///< when solved
+    ModelScore model;      ///< the player model's figures, when solved
     std::vector<content::LevelError> faults;
     std::vector<content::LevelError> notes; ///< reported figures that fail nothing
 };

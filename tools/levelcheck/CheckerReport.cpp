@@ -59,11 +59,13 @@ void printSpacing(const CheckReport& report, std::ostream& out) {
 } // namespace
 
 void printReport(const CheckReport& report, std::ostream& out) {
-    char line[256];
+    char line[320];
     std::snprintf(line, sizeof line,
-                  "%-5s %-15s %6s %6s %5s %6s %6s %5s %6s %7s %5s %7s %8s %13s %4s %6s\n", "level",
-                  "file", "planks", "screws", "holes", "locked", "depths", "moves", "branch",
-                  "states", "dead", "first", "restarts", "replay/time", "tier", "score");
+                  "%-5s %-15s %6s %6s %5s %6s %6s %5s %6s %7s %5s %7s %8s %13s %4s %6s %6s %5s "
+                  "%5s %7s %7s\n",
+                  "level", "file", "planks", "screws", "holes", "locked", "depths", "moves",
+                  "branch", "states", "dead", "first", "restarts", "replay/time", "tier", "score",
+                  "model", "retry", "trap", "steady", "pscore");
     out << line;
     for (const LevelReport& r : report.levels) {
         if (!r.level) {
@@ -79,6 +81,7 @@ void printReport(const CheckReport& report, std::ostream& out) {
                                              : "-";
         char branch[16] = "-", dead[16] = "-", replay[32] = "-", tier[8] = "-", score[16] = "-";
         char first[24] = "-", restarts[24] = "-";
+        char model[16] = "-", retry[16] = "-", trap[16] = "-", steady[16] = "-", pscore[16] = "-";
         if (r.solution.found) {
             const Difficulty& d = r.difficulty;
             std::snprintf(branch, sizeof branch, "%.1f", r.solution.branching);
@@ -89,6 +92,12 @@ void printReport(const CheckReport& report, std::ostream& out) {
                 std::snprintf(first, sizeof first, "?/%d", d.firstMoves);
             std::snprintf(restarts, sizeof restarts, d.restartsCapped ? ">=%.0f" : "%.1f",
                           d.restarts);
+            const PaceFigures& m = r.model.steady;
+            std::snprintf(model, sizeof model, m.capped ? "%.1f!" : "%.1f", m.moves);
+            std::snprintf(retry, sizeof retry, "%.1f", m.restarts);
+            std::snprintf(trap, sizeof trap, "%.0f%%", 100 * m.trapShare);
+            std::snprintf(steady, sizeof steady, "%.0f s", m.seconds);
+            std::snprintf(pscore, sizeof pscore, "%.1f", r.model.score);
         }
         if (r.solved && r.solution.exhaustive)
             std::snprintf(dead, sizeof dead, "%.0f%%", 100 * r.solution.deadEnds);
@@ -100,10 +109,11 @@ void printReport(const CheckReport& report, std::ostream& out) {
             std::snprintf(replay, sizeof replay, "lost/%g", double(l.RewardTime));
         }
         std::snprintf(line, sizeof line,
-                      "%-5d %-15s %6zu %6zu %5zu %6d %6d %5s %6s %7zu %5s %7s %8s %13s %4s %6s\n",
+                      "%-5d %-15s %6zu %6zu %5zu %6d %6d %5s %6s %7zu %5s %7s %8s %13s %4s %6s "
+                      "%6s %5s %5s %7s %7s\n",
                       r.number, r.file.c_str(), l.planks.size(), l.screws.size(), l.holes.size(),
                       r.locked, r.depths, moves.c_str(), branch, r.solution.states, dead, first,
-                      restarts, replay, tier, score);
+                      restarts, replay, tier, score, model, retry, trap, steady, pscore);
         out << line;
         if (!r.moveNames.empty()) {
             out << "      moves:";

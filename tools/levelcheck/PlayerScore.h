@@ -1,0 +1,54 @@
+#pragma once
+
+#include "content/level/LevelFile.h"
+#include "tools/levelcheck/PlayerModel.h"
+#include "tools/levelcheck/Solver.h"
+
+// How hard a board is for people: the player model's figures over many seeded runs, and the
+// one score made of them. The level generator and the checker both judge boards by this.
+namespace levelcheck {
+
+/// Seeded runs per level and player: run k of a level plays with seed k + 1.
+inline constexpr int kModelRuns = 12;
+
+/// Means over the runs of one kind of player.
+struct PaceFigures {
+    double moves = 0;     ///< moves to a win, every attempt counted
+    double restarts = 0;  ///< attempts given up on the way
+    double trapShare = 0; ///< of all moves, the share that left a board with no win
+    double seconds = 0;   ///< time to the win at the player's pace
+    int capped = 0;       ///< runs stopped at the move cap
+};
+
+struct ModelScore {
+    PaceFigures steady; ///< the figures the score is made of
+    PaceFigures fast;
+    PaceFigures slow;
+    double score = 0;
+};
+
+/// The score, from the steady player's figures:
+///
+///     score = moves × (1 + trap share) + 2 × restarts
+///
+/// Moves to a win count every attempt, so a board that traps pays for its restarts there;
+/// the trap share weighs the moves that doom an attempt again, and each restart costs a new
+/// look at the board. Every run ends at a win or at a cap no shipped board reaches, so the
+/// score is finite and goes on growing with what a board costs.
+double playerScore(const PaceFigures& steady);
+
+/// The figures of every player and the score. The level must have passed the checker's own
+/// checks, and `win` must win it (the solver's solution); `runs` seeded runs of each player.
+ModelScore modelScore(const content::LevelDesc& level, const std::vector<Move>& win,
+                      int runs = kModelRuns);
+
+/// The reward tier (1 to 5) of a win after `seconds` of a level of `rewardTime`, as the
+/// level screen pays it: 5 while at least 80 % of the time is left, 1 below 20 % and at 0.
+int rewardTier(double seconds, double rewardTime);
+
+/// `RewardTime` by the rule: 2.5 × the steady player's time, rounded up to 5 s. The steady
+/// player then uses two fifths of it, on the line between tiers 4 and 3.
+inline constexpr double kSteadyShare = 0.4;
+double modelRewardTime(const ModelScore& score);
+
+} // namespace levelcheck
