@@ -301,7 +301,12 @@ private:
 
     void addFakeHoles() {
         int added = 0;
-        for (Vec2 p : openSpots(0.9f))
+        std::vector<Vec2> spots = openSpots(0.9f);
+        // A crowded board offers the drill places over its wood.
+        for (const auto& q : m_level.planks)
+            if (!holeNear(q.position, 0.9f))
+                spots.push_back(q.position);
+        for (Vec2 p : spots)
             if (added < 2) {
                 bool apart = true;
                 for (const auto& f : m_level.fakeHoles)

@@ -590,6 +590,15 @@ std::optional<Sketch> compose(const std::string& family, int planks, int depths,
         return std::nullopt;
     Pen pen{random, planks, std::max(1, depths), polygons, {}};
     it->second(pen);
+    // Small shapes around the figure, as many as a large count may still need: stones on
+    // its ground, stars in its sky; the builder keeps those that find room.
+    std::vector<Vec2> room;
+    for (float x = -3.6f; x <= 3.65f; x += 1.8f)
+        for (float y = -5.f; y <= 5.05f; y += 1.6f)
+            room.push_back({x, y});
+    std::shuffle(room.begin(), room.end(), random);
+    for (size_t k = 0; k < room.size() && k < size_t(planks); ++k)
+        pen.add(pen.knob(room[k], pen.pick(pen.depths), 0.6f));
     if (int(pen.sketch.pieces.size()) < planks)
         return std::nullopt;
     return pen.sketch;

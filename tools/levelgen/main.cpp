@@ -3,6 +3,7 @@
 // check; then sets `RewardTime` by the rule from the reference replay.
 #include "tools/levelcheck/Checker.h"
 #include "tools/levelcheck/LevelChecks.h"
+#include "tools/levelcheck/PlayerScore.h"
 #include "tools/levelcheck/Sameness.h"
 #include "tools/levelgen/Arrange.h"
 #include "tools/levelgen/Compositions.h"
@@ -64,8 +65,9 @@ std::vector<Candidate> candidates(const levelgen::PlanEntry& e, unsigned seed, i
         levelcheck::Solution solution = levelcheck::solve(model, 20000);
         if (!solution.found)
             continue;
-        levelcheck::Difficulty d = levelcheck::measure(model, solution);
-        out.push_back({json, d.score, d.moves});
+        // Judged by the player model, as the checker judges the shipped levels.
+        const levelcheck::ModelScore judged = levelcheck::modelScore(*parsed.level, solution.moves);
+        out.push_back({json, judged.score, int(solution.moves.size())});
     }
     std::stable_sort(out.begin(), out.end(), [&](const Candidate& a, const Candidate& b) {
         return std::abs(a.score - e.score) < std::abs(b.score - e.score);
@@ -259,11 +261,14 @@ int main(int argc, char** argv) {
     }
     std::map<int, size_t> tried; // level number -> candidate in use
     std::vector<int> pending;
+    // A level no candidate passed is named and left out; the others go on to their proof.
+    bool missing = false;
     for (size_t i = 0; i < plan->size(); ++i) {
         const int n = (*plan)[i].target.number;
         if (found[i].empty()) {
             std::cerr << "levelgen: level " << n << ": no candidate passed the model\n";
-            return 1;
+            missing = true;
+            continue;
         }
         writeText(dir / fileName(n), found[i].front().json);
         tried[n] = 0;
@@ -272,7 +277,7 @@ int main(int argc, char** argv) {
                     (*plan)[i].score, found[i].front().moves);
     }
     if (!replay)
-        return 0;
+        return missing ? 1 : 0;
 
     // The proof, and the next candidate for each level it fails, until each passes.
     while (!pending.empty()) {
@@ -325,6 +330,6 @@ int main(int argc, char** argv) {
         }
         pending = failed;
     }
-    std::puts("every level proven");
-    return 0;
+    std::puts(missing ? "every level made proven; some levels missing" : "every level proven");
+    return missing ? 1 : 0;
 }
