@@ -12,8 +12,9 @@ levels="$(realpath "${2:-$root/content/levels}")"
 jobs="${JOBS:-3}"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
+# A folder with faults still gets its pictures: they are how the faults are looked at.
 "$build/tools/levelcheck/levelcheck" --no-replay --jobs "$jobs" --curve "$levels/curve.png" \
-    "$levels" >/dev/null
+    "$levels" >/dev/null || echo "level-pictures: levelcheck finds faults in $levels" >&2
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

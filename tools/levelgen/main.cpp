@@ -263,6 +263,30 @@ int main(int argc, char** argv) {
     std::vector<int> pending;
     // A level no candidate passed is named and left out; the others go on to their proof.
     bool missing = false;
+    // No board twice: a candidate as alike as a near copy to a level of the folder, or to one
+    // made before it here, gives way to the next.
+    std::vector<levelcheck::BoardPrint> made;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        const bool planned = std::any_of(plan->begin(), plan->end(), [&](const auto& e) {
+            return fileName(e.target.number) == name;
+        });
+        if (name.starts_with("level_") && !planned)
+            if (auto l = content::parseLevel(readText(entry.path()), name, 1); l.level)
+                made.push_back(levelcheck::boardPrint(*l.level));
+    }
+    for (size_t i = 0; i < plan->size(); ++i) {
+        std::erase_if(found[i], [&](const Candidate& c) {
+            auto l = content::parseLevel(c.json, "x.json", (*plan)[i].target.number);
+            const levelcheck::BoardPrint print = levelcheck::boardPrint(*l.level);
+            return std::any_of(made.begin(), made.end(), [&](const auto& m) {
+                return levelcheck::likeness(m, print).sameness >= levelcheck::kNearCopy;
+            });
+        });
+        if (!found[i].empty())
+            if (auto l = content::parseLevel(found[i].front().json, "x.json", 1); l.level)
+                made.push_back(levelcheck::boardPrint(*l.level));
+    }
     for (size_t i = 0; i < plan->size(); ++i) {
         const int n = (*plan)[i].target.number;
         if (found[i].empty()) {
