@@ -62,7 +62,7 @@ void printReport(const CheckReport& report, std::ostream& out) {
     char line[320];
     std::snprintf(line, sizeof line,
                   "%-5s %-15s %6s %6s %5s %6s %6s %5s %6s %7s %5s %7s %8s %13s %4s %6s %6s %5s "
-                  "%5s %7s %7s %s\n",
+                  "%7s %7s %7s %s\n",
                   "level", "file", "planks", "screws", "holes", "locked", "depths", "moves",
                   "branch", "states", "dead", "first", "restarts", "replay/time", "tier", "score",
                   "model", "retry", "trap", "steady", "pscore", "family");
@@ -95,8 +95,9 @@ void printReport(const CheckReport& report, std::ostream& out) {
             const PaceFigures& m = r.model.steady;
             std::snprintf(model, sizeof model, m.capped ? "%.1f!" : "%.1f", m.moves);
             std::snprintf(retry, sizeof retry, "%.1f", m.restarts);
-            std::snprintf(trap, sizeof trap, "%.0f%%", 100 * m.trapShare);
-            std::snprintf(steady, sizeof steady, "%.0f s", m.seconds);
+            std::snprintf(trap, sizeof trap, "%.0f/%.0f", 100 * m.trapShare,
+                          100 * r.model.trapsOnTheWay);
+            std::snprintf(steady, sizeof steady, "%.0fs", m.seconds);
             std::snprintf(pscore, sizeof pscore, "%.1f", r.model.score);
         }
         if (r.solved && r.solution.exhaustive)
@@ -110,7 +111,7 @@ void printReport(const CheckReport& report, std::ostream& out) {
         }
         std::snprintf(line, sizeof line,
                       "%-5d %-15s %6zu %6zu %5zu %6d %6d %5s %6s %7zu %5s %7s %8s %13s %4s %6s "
-                      "%6s %5s %5s %7s %7s %s\n",
+                      "%6s %5s %7s %7s %7s %s\n",
                       r.number, r.file.c_str(), l.planks.size(), l.screws.size(), l.holes.size(),
                       r.locked, r.depths, moves.c_str(), branch, r.solution.states, dead, first,
                       restarts, replay, tier, score, model, retry, trap, steady, pscore,

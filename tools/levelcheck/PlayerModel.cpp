@@ -37,11 +37,10 @@ constexpr double kGravity = 9.81;
 int stallLimit(const content::LevelDesc& level) {
     return 6 + int(level.planks.size());
 }
-// A run stops here whatever happened: no shipped board comes near it.
-int moveCap(const content::LevelDesc& level) {
-    return 200 + 50 * int(level.screws.size());
+// An attempt this long has lost its way: about twice the screws there are to lift.
+int attemptLimit(const content::LevelDesc& level) {
+    return 6 + 2 * int(level.screws.size());
 }
-
 // How far the board has come: planks broken and planks loosened, which a person sees.
 int progress(const State& s) {
     int n = 0;
@@ -57,7 +56,7 @@ PlayerParams fastPlayer() {
 }
 
 PlayerParams steadyPlayer() {
-    return {"steady", 2, 4, 0.08, 1.5, 0.1, 0.4};
+    return {"steady", 1, 1, 0.08, 1.5, 0.1, 0.4};
 }
 
 PlayerParams slowPlayer() {
@@ -98,8 +97,8 @@ const PlayerModel::Next& PlayerModel::next(const StateKey& at) {
         m_next.clear();
     Next out;
     for (auto& [move, state] : m_board.successors(decode(at)))
-        if (move.from != move.to) // putting a screw back changes nothing
-            out.emplace_back(move, state.key());
+        if (StateKey key = state.key(); !(key == at)) // a screw put back may let planks go
+            out.emplace_back(move, key);
     return m_next.emplace(at, std::move(out)).first->second;
 }
 
@@ -148,6 +147,18 @@ double PlayerModel::worth(const State& s, std::uint32_t seenPlanks) const {
         }
     }
     return w;
+}
+
+double PlayerModel::trapsAlongWin() {
+    int moves = 0, traps = 0;
+    for (size_t k = 0; k + 1 < m_winPath.size(); ++k) {
+        const Next from = next(m_winPath[k]); // a copy: the searches may refill the memory
+        for (const auto& [move, after] : from) {
+            ++moves;
+            traps += winnable(after) == 0;
+        }
+    }
+    return moves ? double(traps) / double(moves) : 0;
 }
 
 int PlayerModel::planksUp(const State& s) const {
@@ -318,7 +329,9 @@ PlayerRun PlayerModel::play(unsigned seed) {
     PlayerRun run;
     Memory memory;
     const State start = m_board.start();
-    const int cap = moveCap(level);
+    // Working out a move of the win every few attempts, a run is won within this many moves;
+    // the cap only guards against a win the model cannot make.
+    const int cap = int(kInsightEvery * m_winPath.size() + 1) * (attemptLimit(level) + 1);
     while (true) {
         State s = start;
         std::unordered_set<StateKey, StateKeyHash> been{s.key()};
@@ -331,7 +344,8 @@ PlayerRun PlayerModel::play(unsigned seed) {
         int trapAt = -1; // where on the path the first trap move led
         // Each attempt given up makes a person try what it had not thought of.
         const double noise = m_params.noise * (1 + run.restarts / kRestartsToLoosen);
-        while (!won && sinceProgress < stallLimit(level) && run.moves < cap) {
+        while (!won && sinceProgress < stallLimit(level) &&
+               int(path.size()) <= attemptLimit(level) && run.moves < cap) {
             const Next moves = next(s.key()); // a copy: looking ahead may refill the memory
             std::optional<size_t> chosen;
             // By heart: the moves of a win it has worked out, then the ones it made last

@@ -27,8 +27,9 @@ struct PlayerParams {
     double tapSeconds = 0.4;    ///< per tap; a move takes two
 };
 
-/// A quick player: plays well and fast. A steady one: the player `RewardTime` is made for.
-/// A slow one: looks one move ahead and takes its time.
+/// A quick player looks two moves ahead and plays fast; a steady one, the player `RewardTime`
+/// is made for, looks one move ahead; a slow one looks one ahead too, picks more loosely and
+/// takes its time.
 PlayerParams fastPlayer();
 PlayerParams steadyPlayer();
 PlayerParams slowPlayer();
@@ -52,6 +53,9 @@ public:
     PlayerModel(const BoardModel& board, PlayerParams params, const std::vector<Move>& win);
     /// One person's play, the same for the same seed.
     PlayerRun play(unsigned seed);
+    /// Of the moves at hand on the boards along the win, the share after which no win is
+    /// left: how many traps the board lays on the way, whoever plays it.
+    double trapsAlongWin();
 
 private:
     using Next = std::vector<std::pair<Move, StateKey>>;

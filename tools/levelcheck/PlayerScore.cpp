@@ -31,15 +31,19 @@ PaceFigures runsOf(const BoardModel& board, PlayerParams params, const std::vect
 } // namespace
 
 double playerScore(const PaceFigures& steady) {
-    return steady.moves * (1 + steady.trapShare) + 2 * steady.restarts;
+    return steady.moves * (1 + 4 * steady.trapShare) + 5 * steady.restarts;
 }
 
-ModelScore modelScore(const content::LevelDesc& level, const std::vector<Move>& win, int runs) {
+ModelScore modelScore(const content::LevelDesc& level, const std::vector<Move>& win, Paces paces,
+                      int runs) {
     const BoardModel board(level);
     ModelScore s;
     s.steady = runsOf(board, steadyPlayer(), win, runs);
-    s.fast = runsOf(board, fastPlayer(), win, runs);
-    s.slow = runsOf(board, slowPlayer(), win, runs);
+    s.trapsOnTheWay = PlayerModel(board, steadyPlayer(), win).trapsAlongWin();
+    if (paces == Paces::All) {
+        s.fast = runsOf(board, fastPlayer(), win, runs);
+        s.slow = runsOf(board, slowPlayer(), win, runs);
+    }
     s.score = playerScore(s.steady);
     return s;
 }

@@ -24,23 +24,29 @@ struct ModelScore {
     PaceFigures steady; ///< the figures the score is made of
     PaceFigures fast;
     PaceFigures slow;
+    double trapsOnTheWay = 0; ///< see PlayerModel::trapsAlongWin
     double score = 0;
 };
 
 /// The score, from the steady player's figures:
 ///
-///     score = moves × (1 + trap share) + 2 × restarts
+///     score = moves × (1 + 4 × trap share) + 5 × restarts
 ///
 /// Moves to a win count every attempt, so a board that traps pays for its restarts there;
-/// the trap share weighs the moves that doom an attempt again, and each restart costs a new
-/// look at the board. Every run ends at a win or at a cap no shipped board reaches, so the
-/// score is finite and goes on growing with what a board costs.
+/// the trap share weighs the moves that doom an attempt again, and a restart costs about
+/// five moves more: the board again from the start, and the heart to do it. Every run ends
+/// in a win (the player works out a move of the win every few attempts), so the score is
+/// finite and goes on growing with what a board costs.
 double playerScore(const PaceFigures& steady);
 
-/// The figures of every player and the score. The level must have passed the checker's own
-/// checks, and `win` must win it (the solver's solution); `runs` seeded runs of each player.
+/// Which players to run: the steady one alone makes the score and `RewardTime`; the fast
+/// and the slow one show what the rule pays them.
+enum class Paces { Steady, All };
+
+/// The figures and the score. The level must have passed the checker's own checks, and
+/// `win` must win it (the solver's solution); `runs` seeded runs of each player.
 ModelScore modelScore(const content::LevelDesc& level, const std::vector<Move>& win,
-                      int runs = kModelRuns);
+                      Paces paces = Paces::Steady, int runs = kModelRuns);
 
 /// The reward tier (1 to 5) of a win after `seconds` of a level of `rewardTime`, as the
 /// level screen pays it: 5 while at least 80 % of the time is left, 1 below 20 % and at 0.
