@@ -87,7 +87,26 @@ double scoreOf(const content::LevelDesc& level) {
 
 // Puts the levels from number `from` on in a spike-free order by their scores, after the
 // levels before it, which stay where they are.
+// Numbers the level files 1, 2, ... in their order, closing the gaps a plan's left-out
+// levels leave.
+void closeGaps(const std::filesystem::path& dir) {
+    std::vector<std::pair<int, std::filesystem::path>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        int n = 0;
+        if (std::sscanf(name.c_str(), "level_%d.json", &n) == 1 && n > 0)
+            files.push_back({n, entry.path()});
+    }
+    std::sort(files.begin(), files.end());
+    for (size_t k = 0; k < files.size(); ++k)
+        if (files[k].first != int(k) + 1) {
+            std::filesystem::rename(files[k].second, dir / fileName(int(k) + 1));
+            std::printf("level %d: was level %d, before a gap\n", int(k) + 1, files[k].first);
+        }
+}
+
 int arrange(const std::filesystem::path& dir, int from, int jobs) {
+    closeGaps(dir);
     content::LevelSet set = content::loadLevelDirectory(dir);
     if (!set.ok() || from < 2 || from > int(set.levels.size())) {
         std::cerr << "levelgen: cannot arrange " << dir << " from level " << from << "\n";
