@@ -24,11 +24,12 @@ constexpr float kApart = 0.08f;                      ///< planks of one depth
 constexpr float kUnder = board::kHoleRadius + 0.05f; ///< a hole this near is under the wood
 
 // Colours by depth, darker at the back and lighter in front, a set per chapter of 25 levels:
-// two planks that overlap always differ in hue and in shade.
+// two planks that overlap always differ in hue and in shade, and the back one still stands
+// out from the dark backboard.
 const char* const kDepthColours[][4] = {
-    {"#8d5a3b", "#4f8fb0", "#d9a640", "#f4b4b0"},
-    {"#6d5a8f", "#3f9c7a", "#e08a3c", "#f5dc7e"},
-    {"#7a4a4a", "#5a86c8", "#8cc66a", "#f7cfa8"},
+    {"#b07a50", "#4f9fc8", "#e0b040", "#f6c0bc"},
+    {"#9a86c4", "#4fb08a", "#eb9a4c", "#f7e08a"},
+    {"#b07878", "#6a96d6", "#9cd078", "#f8d8b4"},
 };
 
 engine::Color colourOf(int number, int depth) {
