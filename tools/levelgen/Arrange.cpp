@@ -74,4 +74,66 @@ std::vector<size_t> spreadFamilies(std::vector<size_t> order,
     return out;
 }
 
+namespace {
+
+constexpr size_t kSpikeWindow = 10;
+
+// Broken rules of an order: spikes, families too soon, and a floor the first ten miss.
+int brokenRules(const std::vector<size_t>& order, const std::vector<double>& scores,
+                const std::vector<std::string>& families, const std::vector<std::string>& before,
+                double floor, size_t window) {
+    int broken = 0;
+    double first = 0;
+    for (size_t i = 0; i < order.size() && i < kSpikeWindow; ++i)
+        first = std::max(first, scores[order[i]]);
+    broken += first < floor && !order.empty();
+    for (size_t i = 0; i + kSpikeWindow < order.size(); ++i) {
+        double after = 0;
+        for (size_t j = i + 1; j <= i + kSpikeWindow; ++j)
+            after = std::max(after, scores[order[j]]);
+        broken += scores[order[i]] > after;
+    }
+    for (size_t i = 0; i < order.size(); ++i) {
+        const std::string& f = families[order[i]];
+        if (f.empty())
+            continue;
+        for (size_t back = 1; back < window; ++back) {
+            const std::string* g = back <= i                   ? &families[order[i - back]]
+                                   : back - i <= before.size() ? &before[before.size() - (back - i)]
+                                                               : nullptr;
+            if (g && *g == f) {
+                ++broken;
+                break;
+            }
+        }
+    }
+    return broken;
+}
+
+} // namespace
+
+std::vector<size_t> repairOrder(std::vector<size_t> order, const std::vector<double>& scores,
+                                const std::vector<std::string>& families,
+                                const std::vector<std::string>& before, double floor,
+                                size_t window) {
+    int broken = brokenRules(order, scores, families, before, floor, window);
+    for (int sweep = 0; sweep < 40 && broken > 0; ++sweep) {
+        bool better = false;
+        for (size_t i = 0; i < order.size(); ++i)
+            for (size_t j = i + 1; j < order.size() && j <= i + kSpikeWindow; ++j) {
+                std::swap(order[i], order[j]);
+                const int now = brokenRules(order, scores, families, before, floor, window);
+                if (now < broken) {
+                    broken = now;
+                    better = true;
+                } else {
+                    std::swap(order[i], order[j]);
+                }
+            }
+        if (!better)
+            break;
+    }
+    return order;
+}
+
 } // namespace levelgen

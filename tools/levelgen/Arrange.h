@@ -23,4 +23,12 @@ std::vector<size_t> spreadFamilies(std::vector<size_t> order,
                                    const std::vector<std::string>& families,
                                    const std::vector<std::string>& before, size_t window);
 
+/// `order` with levels swapped, each within ten places, until no level is harder than each of
+/// the ten after it and no family comes back within `window` (or no swap helps any more): the
+/// two rules `spikeFreeOrder` and `spreadFamilies` each hold alone. `floor` as there.
+std::vector<size_t> repairOrder(std::vector<size_t> order, const std::vector<double>& scores,
+                                const std::vector<std::string>& families,
+                                const std::vector<std::string>& before, double floor,
+                                size_t window);
+
 } // namespace levelgen

@@ -139,8 +139,10 @@ int arrange(const std::filesystem::path& dir, int from, int jobs) {
     for (size_t i = fixed > levelcheck::kFamilyWindow ? fixed - levelcheck::kFamilyWindow : 0;
          i < fixed; ++i)
         before.push_back(set.levels[i].family);
-    std::vector<size_t> order = levelgen::spreadFamilies(
-        levelgen::spikeFreeOrder(rest, floor), families, before, levelcheck::kFamilyWindow);
+    std::vector<size_t> order =
+        levelgen::repairOrder(levelgen::spreadFamilies(levelgen::spikeFreeOrder(rest, floor),
+                                                       families, before, levelcheck::kFamilyWindow),
+                              rest, families, before, floor, levelcheck::kFamilyWindow);
     std::vector<std::string> texts;
     for (size_t k : order)
         texts.push_back(readText(dir / set.levels[fixed + k].file));
