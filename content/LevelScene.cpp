@@ -8,6 +8,7 @@
 #include "content/art/Wood.h"
 
 #include "content/level/BoardGeometry.h"
+#include "content/level/BoardLook.h"
 #include "content/level/LevelBuilder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -106,7 +107,7 @@ void buildLevelScene(engine::World& world, const std::vector<LevelDesc>& levels)
     }
     backdrop(world, "Backboard", nullptr, {0, 0, 0.2f},
              {board::kBoardHalfWidth * 2 + 0.6f, board::kBoardTop - board::kBoardBottom + 0.6f},
-             {0.33f, 0.22f, 0.15f, 1});
+             palette::kBackboard);
 
     gm.ScrewIn = sound(world, "ScrewIn", gmObject);
     gm.ScrewOut = sound(world, "ScrewOut", gmObject);

@@ -2,6 +2,7 @@
 
 #include "content/art/Models.h"
 #include "content/level/BoardGeometry.h"
+#include "content/level/BoardLook.h"
 #include "content/level/LevelSchema.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -24,8 +25,8 @@ namespace {
 // Local rotation of a seated screw (the level controller's angleIn).
 constexpr engine::Vec3 kSeatedAngles{-90, 0, 0};
 constexpr float kPlankFriction = 0.1f;
-constexpr engine::Color kHoleColour{0.16f, 0.12f, 0.1f, 1};
-constexpr engine::Color kLockedHoleColour{0.45f, 0.12f, 0.1f, 1};
+constexpr engine::Color kHoleColour = palette::kHole;
+constexpr engine::Color kLockedHoleColour = palette::kLockedHole;
 constexpr engine::Color kSteel{0.78f, 0.8f, 0.84f, 1};
 constexpr engine::Color kGold{0.95f, 0.76f, 0.2f, 1};
 
@@ -34,10 +35,6 @@ engine::ShapeRenderer& look(engine::GameObject& g, engine::Shape shape, engine::
     r.shape = std::move(shape);
     r.color = colour;
     return r;
-}
-
-engine::Color shade(engine::Color c, float f) {
-    return {c.r * f, c.g * f, c.b * f, c.a};
 }
 
 } // namespace
@@ -113,15 +110,13 @@ engine::GameObject& buildPlank(engine::World& world, const LevelDesc& level, con
     wood.haveConcaveCollider = p.concave;
     wood.audioClip = assets.breakClip;
 
-    // Back planks a little darker, so depths read apart by lightness as well as by order.
-    float light = 0.82f + 0.06f * float(p.depth);
     auto& r = look(plank,
                    p.polygonOutline ? engine::Shape::polygon(p.polygon, openings)
                                     : engine::Shape::roundedRect(p.size, p.cornerRadius, openings),
-                   shade(p.colour, light));
+                   palette::plankFace(p));
     r.texture = assets.woodTexture;
     r.outlineWidth = 0.05f;
-    r.outlineColor = shade(p.colour, 0.45f);
+    r.outlineColor = palette::shaded(p.colour, palette::kPlankOutline);
     return plank;
 }
 

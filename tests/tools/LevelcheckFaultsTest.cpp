@@ -99,6 +99,31 @@ INSTANTIATE_TEST_SUITE_P(
                               "levelinfo.WoondenPieces: is 1 but the level has 2 planks"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A third level whose bar hides wholly behind a twin on the same screws: the design rules
+// count it as a figure, and fail it once they are held as faults.
+TEST(LevelcheckFolder, TheDesignRulesFailAFolderOnlyWhenHeldAsFaults) {
+    enginetest::TempDir dir;
+    plant(dir.path(), std::string(R"({"format": 1, "levelinfo": {"WoondenPieces": 2,
+        "RewardTime": 60}, "holes": [{"id": "a", "position": [-2, 0]},
+        {"id": "b", "position": [2, 0]}, {"id": "free", "position": [0, 4]}],
+        "screws": [{"id": "sa", "hole": "a"}, {"id": "sb", "hole": "b"}],
+        "planks": [{"id": "bar", "outline": {"size": [5, 0.9]}, "openings": ["a", "b"],
+                    "position": [0, 0], "colour": "#6fa8c9"},
+                   {"id": "twin", "outline": {"size": [5, 0.9]}, "openings": ["a", "b"],
+                    "position": [0, 0], "depth": 1, "colour": "#d9a066"}]})"));
+    const std::string hidden =
+        "level_03.json: level 3: planks[0].position: \"bar\" shows 1 % of itself at the start";
+    CheckerRun figures = runChecker(dir.path(), "--no-replay --jobs 2");
+    EXPECT_EQ(figures.status, 0) << figures.output;
+    EXPECT_NE(
+        figures.output.find("design: readable: 1 levels (figures: fail nothing)\n  " + hidden),
+        std::string::npos)
+        << figures.output;
+    CheckerRun faults = runChecker(dir.path(), "--no-replay --jobs 2 --design-faults");
+    EXPECT_EQ(faults.status, 1);
+    EXPECT_NE(faults.output.find("FAULT " + hidden), std::string::npos) << faults.output;
+}
+
 TEST(LevelcheckFolder, WithoutLevelsFails) {
     enginetest::TempDir dir;
     CheckerRun run = runChecker(dir.path(), "--no-replay");

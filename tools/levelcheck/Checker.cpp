@@ -1,7 +1,9 @@
 #include "tools/levelcheck/Checker.h"
 
 #include "tools/levelcheck/Chains.h"
+#include "tools/levelcheck/CurveChecks.h"
 #include "tools/levelcheck/LevelChecks.h"
+#include "tools/levelcheck/Readability.h"
 #include "tools/levelcheck/ReplayProcesses.h"
 #include "tools/levelcheck/Sameness.h"
 
@@ -57,8 +59,9 @@ void note(LevelReport& r, std::string field, std::string message) {
         {r.file, "level " + std::to_string(r.number), std::move(field), std::move(message)});
 }
 
-// Targets closer than two fingertips are a figure for the level's author, not yet a fault.
-void noteSpacing(LevelReport& r) {
+// Targets closer than two fingertips: a design rule, a figure for the level's author while
+// the design rules are not held as faults.
+void noteSpacing(LevelReport& r, std::vector<DesignFinding>& design, bool asFault) {
     const std::optional<TargetSpacing>& t = r.replay->spacing;
     if (!t || t->cssPixels >= kMinTargetSpacing)
         return;
@@ -68,10 +71,15 @@ void noteSpacing(LevelReport& r) {
                   "CSS px at 390 x 844)",
                   t->a.c_str(), t->b.c_str(), double(t->cssPixels), t->style.c_str(),
                   double(kMinTargetSpacing));
+    if (asFault) {
+        design.push_back(
+            {"finger spacing", {r.file, "level " + std::to_string(r.number), "", text}});
+        return;
+    }
     note(r, "", text);
 }
 
-void solveLevel(LevelReport& r, size_t maxStates) {
+void solveLevel(LevelReport& r, size_t maxStates, Paces paces) {
     const content::LevelDesc& level = *r.level;
     BoardModel model(level);
     r.solution = solve(model, maxStates);
@@ -88,7 +96,7 @@ void solveLevel(LevelReport& r, size_t maxStates) {
     r.moveNames = moveNames(model, model.start(), r.solution);
     r.difficulty = measure(model, r.solution);
     r.score = r.difficulty.score;
-    r.model = modelScore(level, r.solution.moves);
+    r.model = modelScore(level, r.solution.moves, paces);
 
     // The bomb tutorial: whichever screw the player blows away first, the board stays
     // winnable by taps; each such line is replayed too.
@@ -110,11 +118,11 @@ void solveLevel(LevelReport& r, size_t maxStates) {
     }
 }
 
-void judgeReplay(LevelReport& r, const std::string& timing) {
+void judgeReplay(LevelReport& r, const std::string& timing, bool modelRule) {
     const ReplayResult& replay = *r.replay;
     for (const auto& f : replay.faults)
         fault(r, "", "replay at " + timing + ": " + f);
-    if (!replay.won)
+    if (!replay.won || modelRule) // the model's rule is held without a replay
         return;
     const double time = r.level->RewardTime;
     const double knows = replay.seconds + kThinkSeconds * double(r.solution.moves.size());
@@ -153,6 +161,36 @@ void checkCurve(CheckReport& report) {
             fault(levels[i], "", text);
         }
     }
+}
+
+// The design rules over the whole run: the curve by the player model's scores, the
+// mechanics and boards in their places, and `RewardTime` by the model's rule.
+void checkDesign(CheckReport& report, const std::vector<content::LevelDesc>& loaded,
+                 const CheckOptions& options) {
+    auto add = [&](const char* rule, std::vector<content::LevelError> errors) {
+        for (auto& e : errors)
+            report.design.push_back({rule, std::move(e)});
+    };
+    if (loaded.size() != report.levels.size())
+        return;
+    add("mechanics and boards", runFaults(loaded));
+    std::vector<double> scores;
+    for (const LevelReport& r : report.levels) {
+        if (!r.solution.found)
+            return;
+        scores.push_back(r.model.score);
+        const double rule = modelRewardTime(r.model);
+        if (std::abs(double(r.level->RewardTime) - rule) > 0.01) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "%g s, not the rule's %g s (2.5 times the steady player's %.1f s)",
+                          double(r.level->RewardTime), rule, r.model.steady.seconds);
+            report.design.push_back(
+                {"RewardTime",
+                 {r.file, "level " + std::to_string(r.number), "levelinfo.RewardTime", text}});
+        }
+    }
+    add("curve", curveFaults(loaded, scores, options.curveFrom));
 }
 
 bool wanted(const std::vector<int>& only, int number) {
@@ -302,6 +340,9 @@ CheckReport checkFolder(const CheckOptions& options) {
         loaded.push_back(*r.level);
         for (auto& e : checkLevel(*r.level))
             r.faults.push_back(e);
+        if (r.faults.empty())
+            for (auto& e : readabilityFaults(*r.level))
+                report.design.push_back({"readable", std::move(e)});
         std::set<int> depths;
         for (const auto& p : r.level->planks)
             depths.insert(p.depth);
@@ -320,7 +361,8 @@ CheckReport checkFolder(const CheckOptions& options) {
             for (size_t i; (i = next++) < report.levels.size();)
                 if (report.levels[i].level && report.levels[i].faults.empty() &&
                     wanted(only, report.levels[i].number))
-                    solveLevel(report.levels[i], options.maxStates);
+                    solveLevel(report.levels[i], options.maxStates,
+                               options.allPaces ? Paces::All : Paces::Steady);
         };
         std::vector<std::thread> pool;
         for (int k = 0; k < std::max(1, options.jobs); ++k)
@@ -347,6 +389,8 @@ CheckReport checkFolder(const CheckOptions& options) {
         report.sameness = line;
     }
     if (only.empty())
+        checkDesign(report, loaded, options);
+    if (only.empty() && !options.designFaults)
         checkCurve(report);
     std::vector<int> replayed = only;
     if (options.replaySample > 0 && replayed.empty())
@@ -413,14 +457,21 @@ CheckReport checkFolder(const CheckOptions& options) {
             r.replay = results[k];
             for (const ViewFault& v : results[k].viewFaults)
                 (v.underLiftedHead ? note : fault)(r, v.field, "out of view: " + v.message);
-            noteSpacing(r);
-            judgeReplay(r, plans[k].timing.name());
+            noteSpacing(r, report.design, options.designFaults);
+            judgeReplay(r, plans[k].timing.name(), options.designFaults);
             if (!options.scriptsDir.empty())
                 writeScript(options.scriptsDir, r);
         }
     }
     if (options.replay && !report.replaysSkipped && options.chainLength > 1)
         replayChains(report, loaded, replayed, options);
+    report.designFaults = options.designFaults;
+    report.allPaces = options.allPaces;
+    if (options.designFaults)
+        for (const DesignFinding& d : report.design)
+            for (auto& r : report.levels)
+                if (r.file == d.error.file)
+                    r.faults.push_back(d.error);
     for (auto& r : report.levels) {
         report.faults.insert(report.faults.end(), r.faults.begin(), r.faults.end());
         report.notes.insert(report.notes.end(), r.notes.begin(), r.notes.end());

@@ -49,6 +49,14 @@ struct CheckOptions {
     /// Search the sample alone too (the file checks still cover every level): for builds
     /// where a search costs several times as much, beside a run that searches them all.
     bool sampledOnly = false;
+    /// Holds the levels to the design rules (readable boards, finger spacing, a curve of
+    /// ramps, mechanics one at a time, `RewardTime` by the player model) as faults; else
+    /// they are summed up as figures and fail nothing.
+    bool designFaults = false;
+    /// The curve of ramps is held from this level on.
+    int curveFrom = 1;
+    /// Also runs the fast and the slow player, for the table of the tiers they reach.
+    bool allPaces = false;
     /// Also plays the replayed levels in chains of this many consecutive levels, each chain
     /// in one process under every timing, as a session plays them; 0 or 1: alone only.
     int chainLength = 0;
@@ -82,11 +90,21 @@ struct LevelReport {
     std::vector<content::LevelError> notes; ///< reported figures that fail nothing
 };
 
+/// A finding of the design rules: the rule's name and where it is broken.
+struct DesignFinding {
+    std::string rule;
+    content::LevelError error;
+};
+
 struct CheckReport {
     std::vector<LevelReport> levels;
     std::vector<content::LevelError> faults; ///< every fault, in level order
     std::vector<content::LevelError> notes;  ///< every note, in level order
-    std::string sameness;        ///< the line naming the two most alike boards of the run
+    std::string sameness; ///< the line naming the two most alike boards of the run
+    /// Every finding of the design rules, faults too when they are held as faults.
+    std::vector<DesignFinding> design;
+    bool designFaults = false;
+    bool allPaces = false;
     bool replaysSkipped = false; ///< a file did not load, so the game would not
     bool ok() const { return faults.empty() && !levels.empty(); }
 };

@@ -1,8 +1,12 @@
 // The checker's table: a line per level, its moves, and the faults.
 #include "tools/levelcheck/Checker.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <map>
 #include <ostream>
+#include <set>
 
 namespace levelcheck {
 
@@ -56,6 +60,105 @@ void printSpacing(const CheckReport& report, std::ostream& out) {
     out << line;
 }
 
+// The design rules: each rule's findings, counted, with the first few.
+void printDesign(const CheckReport& report, std::ostream& out) {
+    std::vector<std::string> rules;
+    for (const DesignFinding& d : report.design)
+        if (std::find(rules.begin(), rules.end(), d.rule) == rules.end())
+            rules.push_back(d.rule);
+    if (rules.empty()) {
+        out << "design: every rule holds\n";
+        return;
+    }
+    constexpr int kShown = 3;
+    for (const std::string& rule : rules) {
+        std::set<std::string> levels;
+        int shown = 0;
+        for (const DesignFinding& d : report.design)
+            if (d.rule == rule)
+                levels.insert(d.error.file);
+        out << "design: " << rule << ": " << levels.size() << " levels"
+            << (report.designFaults ? "" : " (figures: fail nothing)") << "\n";
+        for (const DesignFinding& d : report.design)
+            if (d.rule == rule && shown++ < kShown)
+                out << "  " << d.error.text() << "\n";
+    }
+}
+
+// At equal length, whether the board that lays more traps along its win scores higher: for
+// each length, the levels with the fewest and the most traps, and the count over all pairs
+// of one length whose traps differ by at least five points.
+void printTrapPairs(const CheckReport& report, std::ostream& out) {
+    std::map<size_t, std::vector<const LevelReport*>> byLength;
+    for (const LevelReport& r : report.levels)
+        if (r.solution.found && r.solution.shortest && r.model.trapsOnTheWay.known >= 0.8)
+            byLength[r.solution.moves.size()].push_back(&r);
+    int pairs = 0, higher = 0;
+    std::vector<std::string> lines;
+    for (auto& [length, levels] : byLength) {
+        for (const LevelReport* a : levels)
+            for (const LevelReport* b : levels)
+                if (b->model.trapsOnTheWay.share - a->model.trapsOnTheWay.share >= 0.05) {
+                    ++pairs;
+                    higher += b->model.score > a->model.score;
+                }
+        const auto [few, many] = std::minmax_element(
+            levels.begin(), levels.end(), [](const LevelReport* a, const LevelReport* b) {
+                return a->model.trapsOnTheWay.share < b->model.trapsOnTheWay.share;
+            });
+        if ((*many)->model.trapsOnTheWay.share - (*few)->model.trapsOnTheWay.share < 0.05)
+            continue;
+        char line[200];
+        std::snprintf(
+            line, sizeof line, "%5zu   level %-4d %3.0f %% %7.1f   level %-4d %3.0f %% %7.1f  %s\n",
+            length, (*few)->number, 100 * (*few)->model.trapsOnTheWay.share, (*few)->model.score,
+            (*many)->number, 100 * (*many)->model.trapsOnTheWay.share, (*many)->model.score,
+            (*many)->model.score > (*few)->model.score ? "higher" : "NOT higher");
+        lines.push_back(line);
+    }
+    if (lines.empty())
+        return;
+    out << "traps at equal length (moves; the level with the fewest traps on the way to its win, "
+           "its traps and score; the one with the most):\n";
+    for (const auto& l : lines)
+        out << l;
+    out << "traps at equal length: " << higher << " of " << pairs
+        << " pairs five points or more apart score higher with more traps\n";
+}
+
+// The tiers the model's players reach, run by run over every level: under `RewardTime` by
+// the model's rule, and under the files' own.
+void printTiers(const CheckReport& report, std::ostream& out) {
+    if (!report.allPaces)
+        return;
+    const std::pair<const char*, PaceFigures ModelScore::*> paces[] = {
+        {"fast", &ModelScore::fast}, {"steady", &ModelScore::steady}, {"slow", &ModelScore::slow}};
+    for (bool rule : {true, false}) {
+        out << (rule ? "tiers by the rule's RewardTime" : "tiers by the files' RewardTime")
+            << " (runs of every level at each reward tier):\n";
+        out << "player      5      4      3      2      1   median time\n";
+        for (const auto& [name, pace] : paces) {
+            std::array<int, 6> count{};
+            std::vector<double> shares;
+            for (const LevelReport& r : report.levels) {
+                if (!r.solution.found || !r.level)
+                    continue;
+                const double time = rule ? modelRewardTime(r.model) : r.level->RewardTime;
+                for (double seconds : (r.model.*pace).runSeconds) {
+                    ++count[size_t(rewardTier(seconds, time))];
+                    shares.push_back(seconds / time);
+                }
+            }
+            std::sort(shares.begin(), shares.end());
+            char line[160];
+            std::snprintf(line, sizeof line, "%-7s %6d %6d %6d %6d %6d   %.0f %% of RewardTime\n",
+                          name, count[5], count[4], count[3], count[2], count[1],
+                          shares.empty() ? 0.0 : 100 * shares[shares.size() / 2]);
+            out << line;
+        }
+    }
+}
+
 } // namespace
 
 void printReport(const CheckReport& report, std::ostream& out) {
@@ -96,7 +199,7 @@ void printReport(const CheckReport& report, std::ostream& out) {
             std::snprintf(model, sizeof model, m.capped ? "%.1f!" : "%.1f", m.moves);
             std::snprintf(retry, sizeof retry, "%.1f", m.restarts);
             std::snprintf(trap, sizeof trap, "%.0f/%.0f", 100 * m.trapShare,
-                          100 * r.model.trapsOnTheWay);
+                          100 * r.model.trapsOnTheWay.share);
             std::snprintf(steady, sizeof steady, "%.0fs", m.seconds);
             std::snprintf(pscore, sizeof pscore, "%.1f", r.model.score);
         }
@@ -138,6 +241,9 @@ void printReport(const CheckReport& report, std::ostream& out) {
     printRest(report, out);
     printSpacing(report, out);
     out << report.sameness;
+    printTrapPairs(report, out);
+    printDesign(report, out);
+    printTiers(report, out);
     for (const auto& e : report.notes)
         out << "NOTE " << e.text() << "\n";
     if (!report.notes.empty())

@@ -52,7 +52,7 @@ int progress(const State& s) {
 } // namespace
 
 PlayerParams fastPlayer() {
-    return {"fast", 2, 8, 0.03, 0.6, 0.04, 0.25};
+    return {"fast", 2, 8, 0.03, 0.4, 0.03, 0.2};
 }
 
 PlayerParams steadyPlayer() {
@@ -149,16 +149,18 @@ double PlayerModel::worth(const State& s, std::uint32_t seenPlanks) const {
     return w;
 }
 
-double PlayerModel::trapsAlongWin() {
-    int moves = 0, traps = 0;
+PlayerModel::Traps PlayerModel::trapsAlongWin() {
+    int moves = 0, known = 0, traps = 0;
     for (size_t k = 0; k + 1 < m_winPath.size(); ++k) {
         const Next from = next(m_winPath[k]); // a copy: the searches may refill the memory
         for (const auto& [move, after] : from) {
+            const int w = winnable(after);
             ++moves;
-            traps += winnable(after) == 0;
+            known += w >= 0;
+            traps += w == 0;
         }
     }
-    return moves ? double(traps) / double(moves) : 0;
+    return {known ? double(traps) / double(known) : 0, moves ? double(known) / double(moves) : 0};
 }
 
 int PlayerModel::planksUp(const State& s) const {
@@ -173,66 +175,45 @@ int PlayerModel::winnable(const StateKey& at) {
     if (auto it = m_winnable.find(at); it != m_winnable.end())
         return it->second;
     // Depth first, the most promising move first: a win left is mostly found at once; a
-    // board with none left mostly has few boards after it, all searched.
-    struct Frame {
-        StateKey key;
-        std::vector<StateKey> order;
-        size_t at = 0;
-    };
+    // board with none left mostly has few boards after it, all searched. Each board is
+    // searched on its own, so that what a run finds never hangs on the runs before it.
     std::unordered_set<StateKey, StateKeyHash> visited{at};
-    std::vector<Frame> stack;
+    std::vector<std::vector<StateKey>> stack;
     auto push = [&](const StateKey& key) {
-        Frame f{key, {}, 0};
         std::vector<std::pair<double, StateKey>> ranked;
         for (const auto& [move, after] : next(key))
             ranked.emplace_back(worth(decode(after), ~std::uint32_t(0)), after);
+        // Last the best, to be taken first from the back.
         std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::vector<StateKey> order;
         for (auto& r : ranked)
-            f.order.push_back(r.second);
-        stack.push_back(std::move(f));
+            order.push_back(r.second);
+        stack.push_back(std::move(order));
     };
-    int result = -1;
+    int result = 0;
     if (m_board.won(decode(at)))
         result = 1;
     else
         push(at);
-    while (result < 0 && !stack.empty()) {
-        Frame& top = stack.back();
-        if (top.at == top.order.size()) {
+    while (result == 0 && !stack.empty()) {
+        if (stack.back().empty()) {
             stack.pop_back();
             continue;
         }
-        const StateKey key = top.order[top.at++];
-        if (auto it = m_winnable.find(key); it != m_winnable.end() && it->second >= 0) {
-            if (it->second == 1)
-                result = 1;
-            continue;
-        }
+        const StateKey key = stack.back().back();
+        stack.back().pop_back();
         if (!visited.insert(key).second)
             continue;
-        if (m_board.won(decode(key))) {
+        if (m_board.won(decode(key)))
             result = 1;
-            break;
-        }
-        if (visited.size() >= kWinnableBudget) {
-            // Not found out: asked again, none of these is searched again.
-            for (const StateKey& seen : visited)
-                m_winnable.emplace(seen, -1);
-            return -1;
-        }
-        push(key);
+        else if (visited.size() >= kWinnableBudget)
+            result = -1;
+        else
+            push(key);
     }
-    if (result == 1) {
-        for (const Frame& f : stack)
-            m_winnable[f.key] = 1;
-        m_winnable[at] = 1;
-        return 1;
-    }
-    // Searched whole without a win: no board it reached has one left.
-    for (const StateKey& key : visited)
-        m_winnable[key] = 0;
-    return 0;
+    m_winnable.emplace(at, result);
+    return result;
 }
 
 double PlayerModel::fallSeconds(int plank) const {

@@ -54,8 +54,13 @@ public:
     /// One person's play, the same for the same seed.
     PlayerRun play(unsigned seed);
     /// Of the moves at hand on the boards along the win, the share after which no win is
-    /// left: how many traps the board lays on the way, whoever plays it.
-    double trapsAlongWin();
+    /// left (of those whose outcome the search finds out): how many traps the board lays on
+    /// the way, whoever plays it.
+    struct Traps {
+        double share = 0;
+        double known = 0; ///< the share of the moves whose outcome was found out
+    };
+    Traps trapsAlongWin();
 
 private:
     using Next = std::vector<std::pair<Move, StateKey>>;

@@ -18,6 +18,7 @@ PaceFigures runsOf(const BoardModel& board, PlayerParams params, const std::vect
         traps += r.trapMoves;
         f.restarts += r.restarts;
         f.seconds += r.seconds;
+        f.runSeconds.push_back(r.seconds);
         f.capped += r.capped;
     }
     const double n = std::max(1, runs);

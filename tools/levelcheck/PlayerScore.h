@@ -4,6 +4,8 @@
 #include "tools/levelcheck/PlayerModel.h"
 #include "tools/levelcheck/Solver.h"
 
+#include <vector>
+
 // How hard a board is for people: the player model's figures over many seeded runs, and the
 // one score made of them. The level generator and the checker both judge boards by this.
 namespace levelcheck {
@@ -13,18 +15,19 @@ inline constexpr int kModelRuns = 12;
 
 /// Means over the runs of one kind of player.
 struct PaceFigures {
-    double moves = 0;     ///< moves to a win, every attempt counted
-    double restarts = 0;  ///< attempts given up on the way
-    double trapShare = 0; ///< of all moves, the share that left a board with no win
-    double seconds = 0;   ///< time to the win at the player's pace
-    int capped = 0;       ///< runs stopped at the move cap
+    double moves = 0;               ///< moves to a win, every attempt counted
+    double restarts = 0;            ///< attempts given up on the way
+    double trapShare = 0;           ///< of all moves, the share that left a board with no win
+    double seconds = 0;             ///< time to the win at the player's pace
+    std::vector<double> runSeconds; ///< the same, run by run
+    int capped = 0;                 ///< runs stopped at the move cap
 };
 
 struct ModelScore {
     PaceFigures steady; ///< the figures the score is made of
     PaceFigures fast;
     PaceFigures slow;
-    double trapsOnTheWay = 0; ///< see PlayerModel::trapsAlongWin
+    PlayerModel::Traps trapsOnTheWay; ///< see PlayerModel::trapsAlongWin
     double score = 0;
 };
 

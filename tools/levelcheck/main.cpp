@@ -20,6 +20,7 @@ constexpr const char* kUsage =
     "                  [--chains N]\n"
     "                  [--only N[-M],...] [--sample-levels K[:SEED] [--sampled-only]]\n"
     "                  [--curve FILE.png] [--write-reward-times]\n"
+    "                  [--design-faults] [--curve-from N] [--tiers]\n"
     "                  [--explain FILE \"SCREW HOLE, ...\"] [LEVELS_DIR]";
 
 int defaultJobs() {
@@ -102,16 +103,20 @@ bool parseSample(const std::string& text, levelcheck::CheckOptions& options) {
     return true;
 }
 
-// Each level whose reference replay won gets the rule's `RewardTime` in its file.
+// Each level whose reference replay won gets the rule's `RewardTime` in its file; under the
+// design rules, each level solved gets the player model's.
 void rewriteRewardTimes(const levelcheck::CheckReport& report, const std::filesystem::path& dir) {
     for (const auto& r : report.levels) {
-        if (!r.replay || !r.replay->won)
+        const bool model = report.designFaults && r.solution.found;
+        if (!model && (!r.replay || !r.replay->won))
             continue;
         std::ifstream in(dir / r.file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         in.close();
-        const double time = levelcheck::rewardTimeFor(r.replay->seconds, r.solution.moves.size());
+        const double time =
+            model ? levelcheck::modelRewardTime(r.model)
+                  : levelcheck::rewardTimeFor(r.replay->seconds, r.solution.moves.size());
         std::ofstream(dir / r.file, std::ios::binary)
             << levelcheck::withRewardTime(text.str(), time);
         std::cout << r.file << ": RewardTime " << time << "\n";
@@ -160,6 +165,12 @@ int main(int argc, char** argv) {
             writeRewardTimes = true;
         } else if (arg == "--curve" && i + 1 < argc) {
             curve = argv[++i];
+        } else if (arg == "--design-faults") {
+            options.designFaults = true;
+        } else if (arg == "--curve-from" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            options.curveFrom = std::atoi(argv[++i]);
+        } else if (arg == "--tiers") {
+            options.allPaces = true;
         } else if (arg == "--sampled-only") {
             options.sampledOnly = true;
         } else if (arg == "--no-replay") {
