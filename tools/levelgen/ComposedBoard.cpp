@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 namespace levelgen {
@@ -89,6 +90,14 @@ private:
         return std::uniform_real_distribution<float>(a, b)(m_random);
     }
 
+    // Past the highest hole number: holes under wood may have gone.
+    std::string freshHoleId() const {
+        int most = 0;
+        for (const auto& h : m_level.holes)
+            most = std::max(most, std::atoi(h.id.c_str() + 1));
+        return "h" + std::to_string(most + 1);
+    }
+
     const content::HoleDesc* holeNear(Vec2 p, float within) const {
         for (const auto& h : m_level.holes)
             if ((h.position - p).length() < within)
@@ -146,7 +155,7 @@ private:
             return;
         for (Vec2 a : fresh) {
             content::HoleDesc h;
-            h.id = "h" + std::to_string(m_level.holes.size() + 1);
+            h.id = freshHoleId();
             h.position = a;
             m_level.holes.push_back(h);
             for (auto& q : m_level.planks)
@@ -223,6 +232,17 @@ private:
         for (const auto& h : m_level.holes)
             if (screwed.count(h.id))
                 m_level.screws.push_back({"s" + std::to_string(m_level.screws.size() + 1), h.id});
+        // A hole under wood with no screw in it would show through its opening as a free
+        // hole that takes no screw yet: the wood goes whole there instead.
+        std::erase_if(m_level.holes, [&](const content::HoleDesc& h) {
+            if (screwed.count(h.id))
+                return false;
+            for (auto& p : m_level.planks)
+                std::erase(p.openings, h.id);
+            for (auto& a : m_anchors)
+                std::erase_if(a, [&](Vec2 q) { return (q - h.position).length() < 0.05f; });
+            return true;
+        });
     }
 
     bool clearOfWood(Vec2 p, float margin) const {
@@ -257,7 +277,7 @@ private:
             if (int(m_free.size()) < m_t.freeHoles && holeSpot(p) && clearOfWood(p, 0.15f) &&
                 !holeNear(p, kTargetGap)) {
                 content::HoleDesc h;
-                h.id = "h" + std::to_string(m_level.holes.size() + 1);
+                h.id = freshHoleId();
                 h.position = p;
                 m_level.holes.push_back(h);
                 m_free.push_back(m_level.holes.size() - 1);
