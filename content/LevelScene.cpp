@@ -1,5 +1,6 @@
 #include "content/LevelScene.h"
 
+#include "content/IntroCards.h"
 #include "content/LevelScreen.h"
 #include "content/ScreenKit.h"
 #include "content/art/Clips.h"
@@ -18,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ShapeRenderer.h"
+#include "engine/store/Store.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -181,7 +183,8 @@ void buildLevelScene(engine::World& world, std::shared_ptr<const LevelCatalog> l
     floor.add<engine::BoxCollider>().size = {board::kFloorWidth, 1, 4};
     floor.add<Floor>();
 
-    buildLevelScreen(world, gm);
+    buildLevelScreen(world, gm,
+                     cardLines(*levels, engine::Store::of(world).getInt(gm.data.Levelno)));
 }
 
 } // namespace content

@@ -3,6 +3,7 @@
 #include "content/LevelScreen.h"
 
 #include "content/BoardPieces.h"
+#include "content/IntroCards.h"
 #include "content/ScreenKit.h"
 #include "content/level/BoardGeometry.h"
 #include "engine/audio/AudioSource.h"
@@ -256,7 +257,7 @@ ScreenLayout& buildLayout(World& world, GameObject& canvas, Game_Manager& gm) {
 
 } // namespace
 
-UI_Manager& buildLevelScreen(World& world, Game_Manager& gm) {
+UI_Manager& buildLevelScreen(World& world, Game_Manager& gm, const std::vector<std::string>& card) {
     AudioManager& am = kit::audioManager(world, false);
     gm.AM = am;
     gm.priceBomb = kPriceBomb;
@@ -277,6 +278,7 @@ UI_Manager& buildLevelScreen(World& world, Game_Manager& gm) {
     std::function<void()> tutorial;
     if (firstLevelWithHints(world, gm))
         tutorial = buildTutorial(world, canvas, ui, gm, layout);
+    buildIntroCard(world, canvas, gm, card);
     engine::Ref<ScreenLayout> laid(layout);
     engine::Ref<Game_Manager> controller(gm);
     layout.laidOut = [laid, controller, tutorial] {

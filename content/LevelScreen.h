@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace engine {
 class AudioSource;
 class GameObject;
@@ -16,9 +19,10 @@ namespace content {
 /// buttons with their prices), the pause, warning, chest and win panels, the loading
 /// overlay, the level's AudioManager (gm.AM) and, when the first level is due, the tutorial
 /// overlay when the first level with its hints is due. Wires gm.ui and ui.GM and sets the tool
-/// prices the buttons show. Call it inside the level scene's builder, once the controller's scene
-/// fields are set.
-UI_Manager& buildLevelScreen(engine::World& world, Game_Manager& gm);
+/// prices the buttons show. `card`: the lines of the level's card (IntroCards.h), if any. Call
+/// it inside the level scene's builder, once the controller's scene fields are set.
+UI_Manager& buildLevelScreen(engine::World& world, Game_Manager& gm,
+                             const std::vector<std::string>& card = {});
 
 /// Tool prices in coins, shown on the tool buttons.
 inline constexpr int kPriceBomb = 150;

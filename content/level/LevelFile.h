@@ -72,6 +72,7 @@ struct LevelDesc {
     std::optional<LockDesc> lock;
     std::vector<FakeHoleDesc> fakeHoles;
     std::optional<HintDesc> hints;
+    std::string family; // the composition a generated board was laid as; empty: hand-made
 
     const HoleDesc* hole(std::string_view id) const;
 };

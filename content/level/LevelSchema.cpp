@@ -197,9 +197,10 @@ void readList(F& f, const Json& doc, const char* key, bool required, int max, st
 void readLevel(F& f, const Json& doc, LevelDesc& out) {
     if (!f.isObject(doc, ""))
         return;
-    f.onlyKeys(
-        doc, "",
-        {"format", "levelinfo", "planks", "holes", "screws", "key", "lock", "fakeHoles", "hints"});
+    f.onlyKeys(doc, "",
+               {"format", "family", "levelinfo", "planks", "holes", "screws", "key", "lock",
+                "fakeHoles", "hints"});
+    f.string(doc, "", "family", out.family, false);
     int format = 0;
     if (f.integer(doc, "", "format", format, true) && format != 1)
         f.fail("format", "must be 1");

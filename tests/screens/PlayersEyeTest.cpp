@@ -88,6 +88,8 @@ protected:
     void closeTutorial() {
         if (auto* overlay = world->find("TutorialOverlay"))
             overlay->get<Tutorial>()->T_2();
+        if (world->find("IntroCardBTN"))
+            EXPECT_TRUE(click("IntroCardBTN"));
         step();
     }
     size_t m_shipped = 0;

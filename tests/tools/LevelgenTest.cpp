@@ -112,6 +112,36 @@ TEST(Levelgen, TheArrangedOrderHasNoSpikeAndStartsAtTheFloor) {
     }
 }
 
+// Ten families in runs of three alike, as a score order may put them: the spread order keeps every
+// level, lets no family come back within eight, counting the fixed levels before it, and moves
+// levels little.
+TEST(Levelgen, TheSpreadOrderKeepsEachFamilyEightLevelsApart) {
+    const std::vector<std::string> names = {"frame", "ring",  "stack",  "tree",   "house",
+                                            "wheel", "chain", "mosaic", "arches", "stairs"};
+    std::vector<std::string> families;
+    for (int i = 0; i < 120; ++i)
+        families.push_back(i % 17 == 0 ? "" : names[size_t(i / 3 % 10)]);
+    std::vector<size_t> order(families.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const std::vector<std::string> before = {"tree", "frame"};
+    std::vector<size_t> spread = levelgen::spreadFamilies(order, families, before, 8);
+    std::vector<size_t> sorted = spread;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, order);
+    std::vector<std::string> run = before;
+    for (size_t k : spread)
+        run.push_back(families[k]);
+    for (size_t i = 0; i < run.size(); ++i)
+        for (size_t j = i + 1; j < run.size() && j < i + 8; ++j)
+            EXPECT_TRUE(run[i].empty() || run[i] != run[j])
+                << run[i] << " at " << i << " and " << j;
+    size_t moved = 0;
+    for (size_t p = 0; p < spread.size(); ++p)
+        moved = std::max(moved, p > spread[p] ? p - spread[p] : spread[p] - p);
+    EXPECT_LE(moved, 24u) << "a level moved far from its place by score";
+}
+
 // The figures on two shipped boards: the first level forgives everything; the key level
 // has a first move that loses, so a random player restarts and the score is higher.
 TEST(LevelcheckDifficulty, FiguresOfTheFirstLevelsAndTheScoreTheyMake) {

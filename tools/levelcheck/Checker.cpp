@@ -5,6 +5,7 @@
 #include "tools/levelcheck/LevelChecks.h"
 #include "tools/levelcheck/Readability.h"
 #include "tools/levelcheck/ReplayProcesses.h"
+#include "tools/levelcheck/Sameness.h"
 #include "tools/levelcheck/SearchCache.h"
 
 #include <algorithm>
@@ -378,10 +379,24 @@ CheckReport checkFolder(const CheckOptions& options) {
     if (options.sampledOnly && options.replaySample > 0 && only.empty())
         only = sampleLevels(int(report.levels.size()), options.replaySample, options.sampleSeed);
     searchLevels(report, options, only);
-    for (auto& e : checkLevelSet(loaded))
+    std::vector<content::LevelError> between = checkLevelSet(loaded);
+    const RunLikeness alike = runLikeness(loaded);
+    between.insert(between.end(), alike.nearCopies.begin(), alike.nearCopies.end());
+    const auto repeats = familyRepeats(loaded);
+    between.insert(between.end(), repeats.begin(), repeats.end());
+    for (auto& e : between)
         for (auto& r : report.levels)
             if (r.file == e.file)
                 r.faults.push_back(e);
+    if (!alike.a.empty()) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "sameness: the two most alike boards: %s and %s, %.2f%s (a near copy: "
+                      "%.2f)\n",
+                      alike.a.c_str(), alike.b.c_str(), alike.closest.sameness,
+                      alike.closest.mirrored ? " after a mirror" : "", kNearCopy);
+        report.sameness = line;
+    }
     if (only.empty())
         checkDesign(report, loaded, options);
     if (only.empty() && !options.designFaults)

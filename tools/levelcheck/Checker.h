@@ -111,6 +111,7 @@ struct CheckReport {
     std::vector<LevelReport> levels;
     std::vector<content::LevelError> faults; ///< every fault, in level order
     std::vector<content::LevelError> notes;  ///< every note, in level order
+    std::string sameness; ///< the line naming the two most alike boards of the run
     /// Every finding of the design rules, faults too when they are held as faults.
     std::vector<DesignFinding> design;
     bool designFaults = false;

@@ -165,10 +165,10 @@ void printReport(const CheckReport& report, std::ostream& out) {
     char line[320];
     std::snprintf(line, sizeof line,
                   "%-5s %-15s %6s %6s %5s %6s %6s %5s %6s %7s %5s %7s %8s %13s %4s %6s %6s %5s "
-                  "%7s %7s %7s\n",
+                  "%7s %7s %7s %s\n",
                   "level", "file", "planks", "screws", "holes", "locked", "depths", "moves",
                   "branch", "states", "dead", "first", "restarts", "replay/time", "tier", "score",
-                  "model", "retry", "trap", "steady", "pscore");
+                  "model", "retry", "trap", "steady", "pscore", "family");
     out << line;
     for (const LevelReport& r : report.levels) {
         if (!r.level) {
@@ -214,10 +214,11 @@ void printReport(const CheckReport& report, std::ostream& out) {
         }
         std::snprintf(line, sizeof line,
                       "%-5d %-15s %6zu %6zu %5zu %6d %6d %5s %6s %7zu %5s %7s %8s %13s %4s %6s "
-                      "%6s %5s %7s %7s %7s\n",
+                      "%6s %5s %7s %7s %7s %s\n",
                       r.number, r.file.c_str(), l.planks.size(), l.screws.size(), l.holes.size(),
                       r.locked, r.depths, moves.c_str(), branch, r.solution.states, dead, first,
-                      restarts, replay, tier, score, model, retry, trap, steady, pscore);
+                      restarts, replay, tier, score, model, retry, trap, steady, pscore,
+                      l.family.empty() ? "-" : l.family.c_str());
         out << line;
         if (!r.moveNames.empty()) {
             out << "      moves:";
@@ -239,6 +240,7 @@ void printReport(const CheckReport& report, std::ostream& out) {
     }
     printRest(report, out);
     printSpacing(report, out);
+    out << report.sameness;
     printTrapPairs(report, out);
     printDesign(report, out);
     printTiers(report, out);

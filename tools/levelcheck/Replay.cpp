@@ -34,6 +34,7 @@ namespace levelcheck {
 namespace {
 
 constexpr const char* kTutorialButton = "TutorialGotItBTN";
+constexpr const char* kIntroCardButton = "IntroCardBTN";
 constexpr const char* kBombButton = "BombBTN";
 constexpr const char* kPlayButton = "PlayBTN";
 constexpr const char* kNextButton = "NextBTN";
@@ -312,6 +313,14 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r,
         return;
     }
     checkScene(w, *gm, plan, level, r.faults);
+    // A level that names a mechanic, or the first past the last, opens on its card: a player
+    // reads it and taps it away before looking at the board.
+    if (w.find(kIntroCardButton)) {
+        hand.pause();
+        s.tap(kIntroCardButton);
+        if (w.find(kIntroCardButton))
+            r.faults.push_back(std::string("\"") + kIntroCardButton + "\" does not close");
+    }
     r.coinsAtStart = engine::Store::of(w).getInt("coin");
     if (plan.checkView) {
         s.wait(kPoll); // past the level's first frame, which lays the screen out

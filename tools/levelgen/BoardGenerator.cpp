@@ -1,4 +1,5 @@
 #include "tools/levelgen/BoardGenerator.h"
+#include "tools/levelgen/ComposedBoard.h"
 
 #include "content/level/BoardGeometry.h"
 #include "content/level/LevelSchema.h"
@@ -287,7 +288,17 @@ private:
 } // namespace
 
 std::optional<content::LevelDesc> generateBoard(const Target& target, unsigned seed) {
-    return Builder(target, seed).build();
+    if (target.family.empty())
+        return Builder(target, seed).build();
+    std::mt19937 random(seed);
+    std::optional<Sketch> sketch =
+        compose(target.family, target.planks, target.depths, target.polygons, random);
+    if (!sketch)
+        return std::nullopt;
+    std::optional<content::LevelDesc> level = composedBoard(target, *sketch, random);
+    if (level)
+        level->family = target.family;
+    return level;
 }
 
 } // namespace levelgen

@@ -20,6 +20,9 @@ struct Target {
     bool polygons = false; ///< triangles and squares among the bars
     /// Share of planks held by one screw, which swing as it lifts (0 to 1).
     double swing = 0.25;
+    /// The composition the board is laid as (Compositions.h); empty: planks scattered over a
+    /// lattice of holes.
+    std::string family;
 };
 
 /// A board for the target, or nothing when this seed's layout did not come together (planks

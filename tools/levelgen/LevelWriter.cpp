@@ -59,7 +59,10 @@ void list(std::ostringstream& out, const char* name, const std::vector<T>& items
 
 std::string levelJson(const content::LevelDesc& level) {
     std::ostringstream out;
-    out << "{\n  \"format\": 1,\n  \"levelinfo\": {\"WoondenPieces\": " << level.WoondenPieces
+    out << "{\n  \"format\": 1,\n";
+    if (!level.family.empty())
+        out << "  \"family\": \"" << level.family << "\",\n";
+    out << "  \"levelinfo\": {\"WoondenPieces\": " << level.WoondenPieces
         << ", \"RewardTime\": " << num(level.RewardTime) << "},\n";
     list(out, "holes", level.holes, [](const content::HoleDesc& h) {
         return "{\"id\": \"" + h.id + "\", \"position\": " + vec(h.position) +

@@ -1,8 +1,20 @@
 #include "tools/levelgen/Plan.h"
 
+#include "tools/levelgen/Compositions.h"
+
+#include <algorithm>
 #include <sstream>
 
 namespace levelgen {
+
+namespace {
+
+bool knownFamily(const std::string& name) {
+    const auto& all = families();
+    return std::find(all.begin(), all.end(), name) != all.end();
+}
+
+} // namespace
 
 std::optional<std::vector<PlanEntry>> parsePlan(const std::string& text, std::string& error) {
     std::vector<PlanEntry> out;
@@ -18,9 +30,9 @@ std::optional<std::vector<PlanEntry>> parsePlan(const std::string& text, std::st
             continue; // blank or comment
         Target& t = e.target;
         std::string rest;
-        if (!(in >> t.planks >> t.depths >> t.freeHoles >> mechanics >> e.score) || (in >> rest) ||
-            t.number < 1 || t.planks < 1 || t.planks > 24 || t.depths < 1 || t.depths > 4 ||
-            t.freeHoles < 0) {
+        if (!(in >> t.planks >> t.depths >> t.freeHoles >> mechanics >> e.score) ||
+            ((in >> t.family) && !knownFamily(t.family)) || (in >> rest) || t.number < 1 ||
+            t.planks < 1 || t.planks > 24 || t.depths < 1 || t.depths > 4 || t.freeHoles < 0) {
             error = "line " + std::to_string(lineNo) + ": " + line;
             return std::nullopt;
         }

@@ -15,9 +15,10 @@ struct PlanEntry {
     double score = 0;
 };
 
-/// Lines "NUMBER PLANKS DEPTHS FREE MECHANICS SCORE"; MECHANICS is "-" or a comma list of
-/// lock, fake, poly, swing (most planks on one screw) and hang (every plank on one screw); '#'
-/// starts a comment. Nothing when a line does not read, with its number in `error`.
+/// Lines "NUMBER PLANKS DEPTHS FREE MECHANICS SCORE [FAMILY]"; MECHANICS is "-" or a comma
+/// list of lock, fake, poly, swing (most planks on one screw) and hang (every plank on one
+/// screw); FAMILY names a composition (Compositions.h); '#' starts a comment. Nothing when a line
+/// does not read, with its number in `error`.
 std::optional<std::vector<PlanEntry>> parsePlan(const std::string& text, std::string& error);
 
 } // namespace levelgen

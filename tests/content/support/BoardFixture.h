@@ -63,9 +63,11 @@ public:
                              [levels](engine::World& w) { content::buildLevelScene(w, levels); });
         world->loadSceneNow(content::kLevelScene);
         world->frame();
-        // The first level opens behind its how-to-play overlay; board tests play past it.
-        if (auto* overlay = world->find("TutorialOverlay"))
-            overlay->get<Tutorial>()->T_2();
+        // The first level opens behind its how-to-play overlay, and a level that names a
+        // mechanic on its card; board tests play past them.
+        for (const char* held : {"TutorialOverlay", "IntroCard"})
+            if (auto* overlay = world->find(held))
+                overlay->get<Tutorial>()->T_2();
     }
     void step(double dt = 1.0 / 60) {
         m_clock->advance(dt);
