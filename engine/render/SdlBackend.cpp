@@ -12,6 +12,16 @@ static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex));
 static_assert(offsetof(DrawVertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(DrawVertex, uv) == offsetof(SDL_Vertex, tex_coord));
 
+// In the browser the accelerated renderer draws through WebGL, where SDL checks the
+// framebuffer at each switch of render target (glCheckFramebufferStatus), a call that waits
+// for the GPU process. Measured there, the frame cache's one switch a frame costs more than
+// drawing each changed frame whole, at rest and far more while planks fall.
+#ifdef __EMSCRIPTEN__
+constexpr bool kTargetSwitchWaits = true;
+#else
+constexpr bool kTargetSwitchWaits = false;
+#endif
+
 RenderSystem::Backend::Backend(Log& l, const RenderOptions& options) : log(l) {
     bool offscreen = options.mode == RenderMode::Offscreen;
     if (offscreen)
@@ -416,6 +426,11 @@ void RenderSystem::Backend::drawRange(const DrawList& list, const SDL_Rect* area
 void RenderSystem::Backend::useFrameCache(bool on) {
     if (on && !SDL_RenderTargetSupported(renderer)) {
         log.info("Render: " + name + " keeps no render target: each frame is drawn whole");
+        on = false;
+    }
+    if (on && kTargetSwitchWaits && !software) {
+        log.info("Render: " + name +
+                 " waits at each render-target switch: each frame is drawn whole");
         on = false;
     }
     frameWanted = on;
