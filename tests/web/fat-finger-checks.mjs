@@ -49,7 +49,8 @@ async function openLevel(browser, base) {
   expect(status === 0, `the setting run ended with status ${status}`);
   await setup.close();
 
-  const page = await openPage(context, `${base}/?seed=32`); // a failure plays again as it was, as far as the clock allows
+  // A seed of its own: a failure plays again as it was, as far as the clock allows.
+  const page = await openPage(context, `${base}/?seed=32`);
   await page.waitForFunction(menuShown, { timeout: 60000 });
   const play = await page.waitForFunction(() => tarvelo.screenPoint('PlayBTN'), { timeout: 15000 })
     .then((h) => h.jsonValue());
@@ -121,6 +122,7 @@ export async function fatFingerChecks({ browser, base, shots, figures }) {
     // `lost`: touches not counted, the board having stopped taking touches under them.
     const board = { context: null, page: null, boards: 0, lost: 0 };
     board.renew = async () => {
+      expect(board.boards < 10, `${board.boards} boards stopped taking touches`);
       if (board.context) await board.context.close();
       board.context = null;
       Object.assign(board, await openLevel(browser, base));
