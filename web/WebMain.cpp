@@ -118,6 +118,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvelo_board_targets() {
     return json.c_str();
 }
 
+/// For the page's tests: whether the board takes touches now (a level in play and not won,
+/// no panel over it).
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelo_board_in_play() {
+    const Game_Manager* gm = Game_Manager::instance.getOrNull();
+    return gm && gm->levelinfo && gm->acceptsTouches() && !gm->isComplete ? 1 : 0;
+}
+
 /// The page was hidden (0) or shown again (1): the game loses or regains its focus at once,
 /// as an app does when the player leaves it, since no frame runs while the page is hidden.
 extern "C" EMSCRIPTEN_KEEPALIVE void tarvelo_set_focus(app::App* game, int focused) {

@@ -21,9 +21,10 @@ tarvelo.screenPoint = (name) => {
   return tarvelo.lastPoint;
 };
 // The name of the level's lifted screw, or null; the board's tap targets where the player
-// sees them ([{name, screw, x, y}], reference points).
+// sees them ([{name, screw, x, y}], reference points); whether the board takes touches.
 tarvelo.liftedScrew = () => Module.ccall('tarvelo_lifted_screw', 'string', [], []) || null;
 tarvelo.boardTargets = () => JSON.parse(Module.ccall('tarvelo_board_targets', 'string', [], []));
+tarvelo.boardInPlay = () => Module.ccall('tarvelo_board_in_play', 'number', [], []) === 1;
 
 Module.canvas = document.getElementById('canvas');
 Module.print = (text) => {

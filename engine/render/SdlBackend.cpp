@@ -12,6 +12,16 @@ static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex));
 static_assert(offsetof(DrawVertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(DrawVertex, uv) == offsetof(SDL_Vertex, tex_coord));
 
+// In the browser the accelerated renderer draws through WebGL, where SDL checks the
+// framebuffer at each switch of render target (glCheckFramebufferStatus), a call that waits
+// for the GPU process. Measured there, the frame cache's one switch a frame costs more than
+// drawing each changed frame whole, at rest and far more while planks fall.
+#ifdef __EMSCRIPTEN__
+constexpr bool kTargetSwitchWaits = true;
+#else
+constexpr bool kTargetSwitchWaits = false;
+#endif
+
 SdlBackend::SdlBackend(Log& log, const RenderOptions& options) : m_log(log) {
     bool offscreen = options.mode == RenderMode::Offscreen;
     if (offscreen)
@@ -376,6 +386,11 @@ void SdlBackend::drawRange(const DrawList& list, const SDL_Rect* area, uint32_t 
 void SdlBackend::useFrameCache(bool on) {
     if (on && !SDL_RenderTargetSupported(m_renderer)) {
         m_log.info("Render: " + m_name + " keeps no render target: each frame is drawn whole");
+        on = false;
+    }
+    if (on && kTargetSwitchWaits && !m_software) {
+        m_log.info("Render: " + m_name +
+                   " waits at each render-target switch: each frame is drawn whole");
         on = false;
     }
     m_frameWanted = on;

@@ -37,12 +37,28 @@ async function touchObject(page, name) {
     (phone.height - 1920 * scale) / 2 + p[1] * scale);
 }
 
-// Mean animation-frame CPU over `ms` of real time.
+// WebGL calls that wait for the GPU process to answer, counted from now on in the page.
+const waitingCalls = ['checkFramebufferStatus', 'finish', 'getError', 'readPixels'];
+async function countWaits(page) {
+  await page.evaluate((names) => {
+    tarvelo.waits = {};
+    for (const name of names) {
+      const call = GLctx[name].bind(GLctx);
+      GLctx[name] = (...args) => {
+        tarvelo.waits[name] = (tarvelo.waits[name] || 0) + 1;
+        return call(...args);
+      };
+    }
+  }, waitingCalls);
+}
+
+// Mean animation-frame CPU over `ms` of real time, and the waiting calls made meanwhile (once
+// countWaits has run).
 async function frameCost(page, ms) {
-  await page.evaluate(() => { tarvelo.frameMs = []; });
+  await page.evaluate(() => { tarvelo.frameMs = []; tarvelo.waits = {}; });
   await sleep(ms);
-  const frames = await page.evaluate(() => tarvelo.frameMs);
-  return { mean: frames.reduce((a, b) => a + b, 0) / Math.max(1, frames.length), n: frames.length };
+  const { frames, waits } = await page.evaluate(() => ({ frames: tarvelo.frameMs, waits: tarvelo.waits }));
+  return { mean: frames.reduce((a, b) => a + b, 0) / Math.max(1, frames.length), n: frames.length, waits };
 }
 
 const openPage = (browser, query = '') => openUrl(browser, `${base}/${query}`);
@@ -98,6 +114,7 @@ const server = await serve({ root: pageDir, mounts: { '/scripts/': join(here, 's
 const base = `http://127.0.0.1:${server.address().port}`;
 let browser = await launch(profile);
 let coins = null;
+let fallingFrame = null; // ms, the first level's animation frames while its plank falls
 
 const waitForMenu = (page) => page.waitForFunction(
   () => window.tarvelo && tarvelo.err.includes('[info] MainMenu'), { timeout: 60000 });
@@ -228,6 +245,7 @@ await check('the first level is won with touches on the canvas', async () => {
   await touchObject(page, 'TutorialGotItBTN');
   await sleep(1000);
   await page.screenshot({ path: join(shots, 'level.png') });
+  await countWaits(page);
   const rest = await frameCost(page, 2000);
   for (const [name, pause] of [['s1', 600], ['h3', 2500], ['s2', 600], ['h1', 0]]) {
     await touchObject(page, name);
@@ -240,7 +258,13 @@ await check('the first level is won with touches on the canvas', async () => {
   await page.screenshot({ path: join(shots, 'win.png') });
   figures.push(`first level at rest, animation-frame CPU (WebGL): ${rest.mean.toFixed(2)} ms a frame over ${rest.n} frames`);
   figures.push(`first level while its plank falls, animation-frame CPU (WebGL): ${falling.mean.toFixed(2)} ms a frame over ${falling.n} frames`);
+  fallingFrame = falling.mean;
   await fresh.close();
+  // A frame that waits for the GPU process pays for all the drawing queued before it.
+  for (const [what, cost] of [['at rest', rest], ['while its plank falls', falling]]) {
+    expect(Object.keys(cost.waits).length === 0,
+      `the first level ${what} waits for the GPU inside its frames: ${JSON.stringify(cost.waits)}`);
+  }
 });
 
 await check('the first level is won through the script interface', async () => {
@@ -285,7 +309,12 @@ await check('frame cost of the first level at rest and while its plank falls', a
   });
   expect(marks.length === 4, `${marks.length} marks`);
   figures.push(`first level at rest, script frames (software renderer): ${((marks[1] - marks[0]) / 300).toFixed(2)} ms a frame`);
-  figures.push(`first level while its plank falls, script frames: ${((marks[3] - marks[2]) / 120).toFixed(2)} ms a frame`);
+  const script = (marks[3] - marks[2]) / 120;
+  figures.push(`first level while its plank falls, script frames: ${script.toFixed(2)} ms a frame`);
+  if (fallingFrame !== null) {
+    figures.push(`first level while its plank falls, animation-frame CPU against the script frames' work: ` +
+      `${(fallingFrame / script).toFixed(2)} x (goal: at most 2 x)`);
+  }
   await fresh.close();
 });
 
