@@ -115,8 +115,8 @@ private:
     void showChestProgress();
     void moveMarkerToMiddle();
     void showWinPanel(int bonus);
-    /// The tier paid for: `percentage` kept to 1..5, as before the first timer step it
-    /// still holds its start value.
+    /// The tier paid for: `percentage` kept to 1..5, since until the first timer step it
+    /// holds its start value.
     int tier() const;
 
     std::int32_t cashNumberImg = 0;

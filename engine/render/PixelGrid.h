@@ -15,7 +15,7 @@ struct PixelGrid {
     bool truncatesTriangles = false;
 
     /// A reference x or y moved to the spot inside its window pixel where it covers the
-    /// same pixels as before: filled rectangles and GPU triangles round an edge to the
+    /// same pixels as unsnapped: filled rectangles and GPU triangles round an edge to the
     /// nearest pixel boundary, the software renderer's triangles cut it down. The result
     /// sits clear of the boundaries, so float error in the renderer's own scaling cannot
     /// tip it over.

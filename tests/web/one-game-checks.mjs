@@ -49,7 +49,7 @@ export async function oneGameChecks({ browser, base, shots }) {
     }
   });
 
-  await check('a browser without Web Locks starts the game as before, with one line', async () => {
+  await check('a browser without Web Locks starts the game unlocked, with one line', async () => {
     const context = await browser.createBrowserContext();
     try {
       const page = await watch(await context.newPage());

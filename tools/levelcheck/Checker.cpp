@@ -264,6 +264,161 @@ void writeScript(const std::filesystem::path& dir, const LevelReport& r) {
     out << r.replay->script;
 }
 
+// One level's report from its file as the game read it: the parse, the checks of the level
+// on its own, and the figures the table shows.
+LevelReport readLevel(content::LevelFileRead& file, std::vector<DesignFinding>& design) {
+    LevelReport r;
+    r.file = file.file;
+    r.number = file.number;
+    content::LevelParse& parsed = file.parse;
+    if (!file.bytes.empty())
+        r.hash = contentHash(file.bytes);
+    r.faults = parsed.errors;
+    if (!parsed.level)
+        return r;
+    r.level = std::move(parsed.level);
+    for (auto& e : checkLevel(*r.level))
+        r.faults.push_back(e);
+    if (r.faults.empty())
+        for (auto& e : readabilityFaults(*r.level))
+            design.push_back({"readable", std::move(e)});
+    std::set<int> depths;
+    for (const auto& p : r.level->planks)
+        depths.insert(p.depth);
+    r.depths = int(depths.size());
+    r.locked = int(std::count_if(r.level->holes.begin(), r.level->holes.end(),
+                                 [](const auto& h) { return h.locked; }));
+    return r;
+}
+
+// Reads the folder into the report, a level report for each file in the game's order; the
+// folder itself is returned for its errors and file count.
+content::LevelFolder readFolder(CheckReport& report, const std::filesystem::path& dir) {
+    content::LevelFolder folder = content::readLevelFolder(dir);
+    report.faults = folder.errors;
+    for (content::LevelFileRead& file : folder.files)
+        report.levels.push_back(readLevel(file, report.design));
+    return folder;
+}
+
+// The checks between levels: the set's own, near copies and family repeats, each given to
+// the level it names; and the run's two most alike boards.
+void checkBetweenLevels(CheckReport& report, const std::vector<content::LevelDesc>& loaded) {
+    std::vector<content::LevelError> between = checkLevelSet(loaded);
+    const RunLikeness alike = runLikeness(loaded);
+    between.insert(between.end(), alike.nearCopies.begin(), alike.nearCopies.end());
+    const auto repeats = familyRepeats(loaded);
+    between.insert(between.end(), repeats.begin(), repeats.end());
+    for (auto& e : between)
+        for (auto& r : report.levels)
+            if (r.file == e.file)
+                r.faults.push_back(e);
+    if (alike.a.empty())
+        return;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "sameness: the two most alike boards: %s and %s, %.2f%s (a near copy: "
+                  "%.2f)\n",
+                  alike.a.c_str(), alike.b.c_str(), alike.closest.sameness,
+                  alike.closest.mirrored ? " after a mirror" : "", kNearCopy);
+    report.sameness = line;
+}
+
+// Which replay a plan is: of which level, the shortest win or a bomb line, at which timing.
+struct ReplayRun {
+    size_t level;
+    int bombLine; ///< -1: the shortest win
+    size_t timing;
+};
+
+// The replays of every wanted level without fault: the shortest win and each bomb line, at
+// every timing; the view is checked on the reference replay of the shortest win.
+void planReplays(const CheckReport& report, const std::vector<content::LevelDesc>& loaded,
+                 const std::vector<int>& replayed, const CheckOptions& options,
+                 std::vector<ReplayPlan>& plans, std::vector<ReplayRun>& runs) {
+    for (size_t i = 0; i < report.levels.size(); ++i) {
+        const LevelReport& r = report.levels[i];
+        if ((options.traceLevel && r.number != options.traceLevel) || !wanted(replayed, r.number))
+            continue;
+        if (!r.solution.found || !r.faults.empty())
+            continue;
+        for (size_t t = 0; t < options.timings.size(); ++t) {
+            plans.push_back(planFor(*r.level, r.solution, r.moveNames, "", loaded, i));
+            runs.push_back({i, -1, t});
+            for (size_t b = 0; b < r.bombLines.size(); ++b) {
+                const Line& line = r.bombLines[b];
+                plans.push_back(
+                    planFor(*r.level, line.solution, line.moveNames, line.bomb, loaded, i));
+                runs.push_back({i, int(b), t});
+            }
+        }
+    }
+    for (size_t k = 0; k < plans.size(); ++k) {
+        plans[k].trace = options.trace;
+        plans[k].timing = options.timings[runs[k].timing];
+        plans[k].checkView = runs[k].timing == 0 && runs[k].bombLine < 0;
+    }
+}
+
+void takeBombReplay(LevelReport& r, Line& line, const ReplayResult& result, bool reference,
+                    const std::string& at) {
+    if (reference)
+        line.replay = result;
+    for (const auto& f : result.faults)
+        fault(r, "levelinfo.Tutorial", "replay with the bomb on \"" + line.bomb + "\" " + at + f);
+    if (!result.won && result.faults.empty())
+        fault(r, "levelinfo.Tutorial",
+              "replay with the bomb on \"" + line.bomb + "\" " + at + "did not win");
+}
+
+void takeReferenceReplay(LevelReport& r, const ReplayResult& result, const std::string& timing,
+                         std::vector<DesignFinding>& design, const CheckOptions& options) {
+    r.replay = result;
+    for (const ViewFault& v : result.viewFaults)
+        (v.underLiftedHead ? note : fault)(r, v.field, "out of view: " + v.message);
+    noteSpacing(r, design, options.designFaults);
+    judgeReplay(r, timing, options.designFaults);
+    if (!options.scriptsDir.empty())
+        writeScript(options.scriptsDir, r);
+}
+
+// Plays the planned replays in the game and gives each result to its level.
+void replayLevels(CheckReport& report, const std::vector<content::LevelDesc>& loaded,
+                  const std::vector<int>& replayed, const CheckOptions& options) {
+    std::vector<ReplayPlan> plans;
+    std::vector<ReplayRun> runs;
+    planReplays(report, loaded, replayed, options, plans, runs);
+    std::vector<ReplayResult> results = runReplays(plans, options.traceLevel ? 1 : options.jobs);
+    for (size_t k = 0; k < runs.size(); ++k) {
+        LevelReport& r = report.levels[runs[k].level];
+        const bool reference = runs[k].timing == 0;
+        const std::string at = "at " + plans[k].timing.name() + ": ";
+        if (runs[k].bombLine >= 0) {
+            takeBombReplay(r, r.bombLines[size_t(runs[k].bombLine)], results[k], reference, at);
+        } else if (!reference) {
+            for (const auto& f : results[k].faults)
+                fault(r, "", "replay " + at + f);
+            r.otherReplays.emplace_back(plans[k].timing.name(), results[k]);
+        } else {
+            takeReferenceReplay(r, results[k], plans[k].timing.name(), report.design, options);
+        }
+    }
+}
+
+// The report's lists of faults and notes from its levels', design findings among the faults
+// when the design rules are held.
+void gatherFaults(CheckReport& report, bool designFaults) {
+    if (designFaults)
+        for (const DesignFinding& d : report.design)
+            for (auto& r : report.levels)
+                if (r.file == d.error.file)
+                    r.faults.push_back(d.error);
+    for (auto& r : report.levels) {
+        report.faults.insert(report.faults.end(), r.faults.begin(), r.faults.end());
+        report.notes.insert(report.notes.end(), r.notes.begin(), r.notes.end());
+    }
+}
+
 } // namespace
 
 ReplayPlan planFor(const content::LevelDesc& level, const Solution& solution,
@@ -347,56 +502,16 @@ std::vector<int> sampleLevels(int levels, int count, unsigned seed) {
 CheckReport checkFolder(const CheckOptions& options) {
     CheckReport report;
     // The folder as the game reads it: the same numbering, the same bounded reads.
-    content::LevelFolder folder = content::readLevelFolder(options.dir);
-    report.faults = folder.errors;
-
+    const content::LevelFolder folder = readFolder(report, options.dir);
     std::vector<content::LevelDesc> loaded;
-    for (content::LevelFileRead& file : folder.files) {
-        LevelReport& r = report.levels.emplace_back();
-        r.file = file.file;
-        r.number = file.number;
-        content::LevelParse& parsed = file.parse;
-        if (!file.bytes.empty())
-            r.hash = contentHash(file.bytes);
-        r.faults = parsed.errors;
-        if (!parsed.level)
-            continue;
-        r.level = std::move(parsed.level);
-        loaded.push_back(*r.level);
-        for (auto& e : checkLevel(*r.level))
-            r.faults.push_back(e);
-        if (r.faults.empty())
-            for (auto& e : readabilityFaults(*r.level))
-                report.design.push_back({"readable", std::move(e)});
-        std::set<int> depths;
-        for (const auto& p : r.level->planks)
-            depths.insert(p.depth);
-        r.depths = int(depths.size());
-        r.locked = int(std::count_if(r.level->holes.begin(), r.level->holes.end(),
-                                     [](const auto& h) { return h.locked; }));
-    }
+    for (const LevelReport& r : report.levels)
+        if (r.level)
+            loaded.push_back(*r.level);
     std::vector<int> only = options.only;
     if (options.sampledOnly && options.replaySample > 0 && only.empty())
         only = sampleLevels(int(report.levels.size()), options.replaySample, options.sampleSeed);
     searchLevels(report, options, only);
-    std::vector<content::LevelError> between = checkLevelSet(loaded);
-    const RunLikeness alike = runLikeness(loaded);
-    between.insert(between.end(), alike.nearCopies.begin(), alike.nearCopies.end());
-    const auto repeats = familyRepeats(loaded);
-    between.insert(between.end(), repeats.begin(), repeats.end());
-    for (auto& e : between)
-        for (auto& r : report.levels)
-            if (r.file == e.file)
-                r.faults.push_back(e);
-    if (!alike.a.empty()) {
-        char line[200];
-        std::snprintf(line, sizeof line,
-                      "sameness: the two most alike boards: %s and %s, %.2f%s (a near copy: "
-                      "%.2f)\n",
-                      alike.a.c_str(), alike.b.c_str(), alike.closest.sameness,
-                      alike.closest.mirrored ? " after a mirror" : "", kNearCopy);
-        report.sameness = line;
-    }
+    checkBetweenLevels(report, loaded);
     if (only.empty())
         checkDesign(report, loaded, options);
     if (only.empty() && !options.designFaults)
@@ -409,83 +524,13 @@ CheckReport checkFolder(const CheckOptions& options) {
     // The game starts only when the folder, its numbering and every file are without fault.
     report.replaysSkipped = options.replay && (!folder.errors.empty() || folder.files.empty() ||
                                                loaded.size() != folder.files.size());
-    if (options.replay && !report.replaysSkipped) {
-        struct Who {
-            size_t level;
-            int bombLine; ///< -1: the shortest win
-            size_t timing;
-        };
-        std::vector<ReplayPlan> plans;
-        std::vector<Who> who;
-        for (size_t i = 0; i < report.levels.size(); ++i) {
-            LevelReport& r = report.levels[i];
-            if ((options.traceLevel && r.number != options.traceLevel) ||
-                !wanted(replayed, r.number))
-                continue;
-            if (!r.solution.found || !r.faults.empty())
-                continue;
-            for (size_t t = 0; t < options.timings.size(); ++t) {
-                plans.push_back(planFor(*r.level, r.solution, r.moveNames, "", loaded, i));
-                who.push_back({i, -1, t});
-                for (size_t b = 0; b < r.bombLines.size(); ++b) {
-                    const Line& line = r.bombLines[b];
-                    plans.push_back(
-                        planFor(*r.level, line.solution, line.moveNames, line.bomb, loaded, i));
-                    who.push_back({i, int(b), t});
-                }
-            }
-        }
-        for (size_t k = 0; k < plans.size(); ++k) {
-            plans[k].trace = options.trace;
-            plans[k].timing = options.timings[who[k].timing];
-            plans[k].checkView = who[k].timing == 0 && who[k].bombLine < 0;
-        }
-        std::vector<ReplayResult> results =
-            runReplays(plans, options.traceLevel ? 1 : options.jobs);
-        for (size_t k = 0; k < who.size(); ++k) {
-            LevelReport& r = report.levels[who[k].level];
-            const bool reference = who[k].timing == 0;
-            const std::string at = "at " + plans[k].timing.name() + ": ";
-            if (who[k].bombLine >= 0) {
-                Line& line = r.bombLines[size_t(who[k].bombLine)];
-                if (reference)
-                    line.replay = results[k];
-                for (const auto& f : results[k].faults)
-                    fault(r, "levelinfo.Tutorial",
-                          "replay with the bomb on \"" + line.bomb + "\" " + at + f);
-                if (!results[k].won && results[k].faults.empty())
-                    fault(r, "levelinfo.Tutorial",
-                          "replay with the bomb on \"" + line.bomb + "\" " + at + "did not win");
-                continue;
-            }
-            if (!reference) {
-                for (const auto& f : results[k].faults)
-                    fault(r, "", "replay " + at + f);
-                r.otherReplays.emplace_back(plans[k].timing.name(), results[k]);
-                continue;
-            }
-            r.replay = results[k];
-            for (const ViewFault& v : results[k].viewFaults)
-                (v.underLiftedHead ? note : fault)(r, v.field, "out of view: " + v.message);
-            noteSpacing(r, report.design, options.designFaults);
-            judgeReplay(r, plans[k].timing.name(), options.designFaults);
-            if (!options.scriptsDir.empty())
-                writeScript(options.scriptsDir, r);
-        }
-    }
+    if (options.replay && !report.replaysSkipped)
+        replayLevels(report, loaded, replayed, options);
     if (options.replay && !report.replaysSkipped && options.chainLength > 1)
         replayChains(report, loaded, replayed, options);
     report.designFaults = options.designFaults;
     report.allPaces = options.allPaces;
-    if (options.designFaults)
-        for (const DesignFinding& d : report.design)
-            for (auto& r : report.levels)
-                if (r.file == d.error.file)
-                    r.faults.push_back(d.error);
-    for (auto& r : report.levels) {
-        report.faults.insert(report.faults.end(), r.faults.begin(), r.faults.end());
-        report.notes.insert(report.notes.end(), r.notes.begin(), r.notes.end());
-    }
+    gatherFaults(report, options.designFaults);
     return report;
 }
 

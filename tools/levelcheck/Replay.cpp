@@ -300,17 +300,18 @@ bool nextLevel(engine::World& w, Session& s, const content::LevelDesc& level, Re
     return true;
 }
 
-// Plays the plan's level; `enter`: from the splash and the menu first, else the level is up.
-void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r, bool enter) {
+// Up to the board in play: the level checked as it opens, its cards tapped away, the view
+// checked where the plan asks. The game manager, or null after a fault.
+Game_Manager* openLevel(engine::World& w, Session& s, Hand& hand, const ReplayPlan& plan,
+                        ReplayResult& r, bool enter) {
     const content::LevelDesc& level = plan.levels[plan.index];
-    Hand hand(s, plan.timing, level.number);
     if (enter && !enterFromMenu(w, s, hand, r))
-        return;
+        return nullptr;
     Game_Manager* gm = Game_Manager::instance.getOrNull();
     const std::string rootName = rootNameOf(level);
     if (!gm || !gm->level || gm->level->name != rootName) {
         r.faults.push_back("the game did not start " + rootName);
-        return;
+        return nullptr;
     }
     checkScene(w, *gm, plan, level, r.faults);
     // A level that names a mechanic, or the first past the last, opens on its card: a player
@@ -327,10 +328,12 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r,
         r.viewFaults = viewFaults(w, level);
         r.spacing = closestTargets(w);
     }
-    engine::Store& store = engine::Store::of(w);
-    const double t0 = w.time().time;
-    // The first level holds the board behind its how-to-play card until it is read.
-    UI_Manager* ui = gm->ui.getOrNull();
+    return gm;
+}
+
+// The first level holds the board behind its how-to-play card until it is read.
+void readTutorial(engine::World& w, Session& s, Hand& hand, Game_Manager& gm, ReplayResult& r) {
+    UI_Manager* ui = gm.ui.getOrNull();
     if (ui && !ui->isResume && w.find(kTutorialButton)) {
         hand.pause();
         s.tap(kTutorialButton);
@@ -338,120 +341,194 @@ void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r,
             r.faults.push_back(std::string("the board stays held after \"") + kTutorialButton +
                                "\"");
     }
-    auto broken = [&] { return store.getInt("DestroiedObject"); };
+}
 
-    const int target = gm->levelinfo->WoondenPieces;
-    engine::GameObject* previous = nullptr;
-    size_t made = 0;
-    Rest rest(w, s, plan.timing, r);
-    rest.await("the level's start");
-    auto fail = [&](const std::string& what) {
-        r.faults.push_back(what + partedAt(w, plan, made));
-    };
-    for (size_t k = 0; k < plan.steps.size() && broken() < target; ++k) {
-        const ReplayStep& step = plan.steps[k];
+// How a move ends: the next one follows, the level is won (or as good as) and takes no
+// more, or the replay has failed.
+enum class Outcome { Next, Done, Failed };
+
+// The plan's moves played on the open level, one at a time, as the hand taps them.
+class Moves {
+public:
+    Moves(engine::World& w, Session& s, Hand& hand, Game_Manager& gm, const ReplayPlan& plan,
+          ReplayResult& r)
+        : m_w(w), m_s(s), m_hand(hand), m_gm(gm), m_plan(plan), m_r(r),
+          m_store(engine::Store::of(w)), m_target(gm.levelinfo->WoondenPieces),
+          m_rest(w, s, plan.timing, r) {}
+
+    // Every move until the planks are down; false after a fault.
+    bool playAll() {
+        m_rest.await("the level's start");
+        for (size_t k = 0; k < m_plan.steps.size() && !won(); ++k) {
+            const Outcome o = move(k);
+            if (o == Outcome::Failed)
+                return false;
+            if (o == Outcome::Done)
+                break;
+        }
+        return true;
+    }
+
+    // The win awaited after the last move, its time and tier.
+    void finish(double startTime) {
+        if (!m_s.waitUntil([&] { return won(); }, kFinalPatience)) {
+            fail("the replay did not win: " + std::to_string(broken()) + " of " +
+                 std::to_string(m_target) + " planks broke; still up: " + planksLeft(m_w));
+            return;
+        }
+        m_r.won = true;
+        m_r.seconds = m_w.time().time - startTime;
+        if (m_made < m_plan.steps.size())
+            m_r.wonEarlyAt = m_made;
+        m_s.waitUntil([&] { return m_gm.isComplete; }, 1);
+        if (UI_Manager* screen = m_gm.ui.getOrNull())
+            m_r.tier = std::clamp(int(screen->percentage), 1, 5);
+        if (!m_gm.isComplete)
+            m_r.faults.push_back("the planks broke but the level screen did not declare the win");
+    }
+
+private:
+    int broken() const { return m_store.getInt("DestroiedObject"); }
+    bool won() const { return broken() >= m_target; }
+    void fail(const std::string& what) {
+        m_r.faults.push_back(what + partedAt(m_w, m_plan, m_made));
+    }
+
+    Outcome move(size_t k) {
+        const ReplayStep& step = m_plan.steps[k];
         const std::string where = "move " + std::to_string(k + 1) + " (" + step.screw +
                                   (step.bomb ? " bombed" : " -> " + step.hole) + "): ";
-        engine::GameObject* screw = w.find(step.screw);
-        engine::GameObject* holeObject = w.find(step.hole);
+        engine::GameObject* screw = m_w.find(step.screw);
+        engine::GameObject* holeObject = m_w.find(step.hole);
         Bolt* hole = holeObject ? holeObject->get<Bolt>() : nullptr;
         if (!screw || !screw->get<Screw>() || (!hole && !step.hole.empty())) {
             fail(where + "no such screw or hole in the scene");
-            return;
+            return Outcome::Failed;
         }
         if (k > 0)
-            rest.await("move " + std::to_string(k) + " (" + plan.steps[k - 1].screw + ")");
-        hand.pause();
-        if (previous && !hand.await([&] { return landed(*previous); }, kPatience)) {
+            m_rest.await("move " + std::to_string(k) + " (" + m_plan.steps[k - 1].screw + ")");
+        m_hand.pause();
+        if (m_previous && !m_hand.await([&] { return landed(*m_previous); }, kPatience)) {
             fail(where + "the screw before never landed");
-            return;
+            return Outcome::Failed;
         }
-        if (step.bomb) {
-            // Bought with the first run's coins, aimed, and gone when it lands.
-            s.click(kBombButton);
-            if (!gm->Bomb) {
-                r.faults.push_back("the bomb could not be bought with " +
-                                   std::to_string(plan.coins) + " coins");
-                return;
-            }
-            s.tap(step.screw);
-            if (!s.waitUntil([&] { return !screw->activeInHierarchy(); }, kPatience)) {
-                r.faults.push_back("the bomb did not take \"" + step.screw + "\"");
-                return;
-            }
-            made = k + 1;
-            rest.moved();
-            continue;
+        if (step.bomb)
+            return bomb(k, step, *screw);
+        if (const Outcome o = lift(k, step, *screw, where); o != Outcome::Next)
+            return o;
+        if (step.hole.empty())
+            return Outcome::Done;
+        if (const Outcome o = drive(step, *screw, *hole, *holeObject, where); o != Outcome::Next)
+            return o;
+        m_previous = screw;
+        m_rest.moved();
+        return Outcome::Next;
+    }
+
+    // Bought with the first run's coins, aimed, and gone when it lands.
+    Outcome bomb(size_t k, const ReplayStep& step, engine::GameObject& screw) {
+        m_s.click(kBombButton);
+        if (!m_gm.Bomb) {
+            m_r.faults.push_back("the bomb could not be bought with " +
+                                 std::to_string(m_plan.coins) + " coins");
+            return Outcome::Failed;
         }
+        m_s.tap(step.screw);
+        if (!m_s.waitUntil([&] { return !screw.activeInHierarchy(); }, kPatience)) {
+            m_r.faults.push_back("the bomb did not take \"" + step.screw + "\"");
+            return Outcome::Failed;
+        }
+        m_made = k + 1;
+        m_rest.moved();
+        return Outcome::Next;
+    }
+
+    // The screw up in the hand, once its planks hang still.
+    Outcome lift(size_t k, const ReplayStep& step, engine::GameObject& screw,
+                 const std::string& where) {
         // Bounded: a plank that never stills drops as it is, and the replay shows how.
-        hand.await([&] { return calm(w, step) || broken() >= target; }, kCalmPatience);
-        if (broken() >= target)
-            break; // a plank came down sooner than the model had it
+        m_hand.await([&] { return calm(m_w, step) || won(); }, kCalmPatience);
+        if (won())
+            return Outcome::Done; // a plank came down sooner than the model had it
         bool lifted = false;
         for (int i = 0; i < kTapTries && !lifted; ++i) {
             if (i > 0)
-                s.wait(kPoll);
-            s.tap(step.screw);
-            lifted = gm->Screw.getOrNull() == screw;
+                m_s.wait(kPoll);
+            m_s.tap(step.screw);
+            lifted = m_gm.Screw.getOrNull() == &screw;
         }
         if (!lifted) {
             fail(where + "the screw could not be lifted");
-            return;
+            return Outcome::Failed;
         }
-        made = k + 1;
-        if (step.hole.empty())
-            break;
+        m_made = k + 1;
+        return Outcome::Next;
+    }
+
+    // The lifted screw driven into its hole, once the hole is free and clear.
+    Outcome drive(const ReplayStep& step, engine::GameObject& screw, Bolt& hole,
+                  engine::GameObject& holeObject, const std::string& where) {
         // A free hole, or the screw's own when it goes back where it came from.
         auto free = [&] {
-            return hole->TakenState == State::Empty ||
-                   (hole->TakenState == State::Selected && hole->boltScrew.getOrNull() == screw);
+            return hole.TakenState == State::Empty ||
+                   (hole.TakenState == State::Selected && hole.boltScrew.getOrNull() == &screw);
         };
         auto fallen = [&] {
             return std::none_of(step.brokenFirst.begin(), step.brokenFirst.end(),
-                                [&](const std::string& p) { return plankUp(w, p, nullptr); });
+                                [&](const std::string& p) { return plankUp(m_w, p, nullptr); });
         };
-        auto ready = [&] { return fallen() && free() && hole->isClearSpace && !hole->isLock; };
+        auto ready = [&] { return fallen() && free() && hole.isClearSpace && !hole.isLock; };
         bool driven = false;
-        hand.pause();
-        for (int i = 0; i < kTapTries && !driven && broken() < target; ++i) {
-            if (!hand.await([&] { return ready() || broken() >= target; }, kPatience))
+        m_hand.pause();
+        for (int i = 0; i < kTapTries && !driven && !won(); ++i) {
+            if (!m_hand.await([&] { return ready() || won(); }, kPatience))
                 break;
-            if (broken() >= target)
+            if (won())
                 break; // won while the screw was up: the won level takes no more taps
-            s.tap(step.hole);
-            driven = screw->get<Screw>()->bolt.getOrNull() == hole &&
-                     hole->TakenState == State::SpaceOccupied && gm->Screw.getOrNull() != screw;
+            m_s.tap(step.hole);
+            driven = screw.get<Screw>()->bolt.getOrNull() == &hole &&
+                     hole.TakenState == State::SpaceOccupied && m_gm.Screw.getOrNull() != &screw;
             if (!driven)
-                s.wait(kPoll);
+                m_s.wait(kPoll);
         }
-        if (!driven && broken() >= target)
-            break;
+        if (!driven && won())
+            return Outcome::Done;
         if (!driven) {
-            std::string why = !fallen()             ? "the planks before it did not break"
-                              : !free()             ? "the hole is taken"
-                              : !hole->isClearSpace ? "a plank stays over the hole"
-                              : hole->isLock        ? "the hole stays locked"
-                                             : "the touch ray meets " + rayTo(w, *gm, *holeObject);
-            fail(where + why + "; planks up: " + planksLeft(w));
-            return;
+            std::string why = !fallen()            ? "the planks before it did not break"
+                              : !free()            ? "the hole is taken"
+                              : !hole.isClearSpace ? "a plank stays over the hole"
+                              : hole.isLock        ? "the hole stays locked"
+                                            : "the touch ray meets " + rayTo(m_w, m_gm, holeObject);
+            fail(where + why + "; planks up: " + planksLeft(m_w));
+            return Outcome::Failed;
         }
-        previous = screw;
-        rest.moved();
+        return Outcome::Next;
     }
-    if (!s.waitUntil([&] { return broken() >= target; }, kFinalPatience)) {
-        fail("the replay did not win: " + std::to_string(broken()) + " of " +
-             std::to_string(target) + " planks broke; still up: " + planksLeft(w));
+
+    engine::World& m_w;
+    Session& m_s;
+    Hand& m_hand;
+    Game_Manager& m_gm;
+    const ReplayPlan& m_plan;
+    ReplayResult& m_r;
+    engine::Store& m_store;
+    const int m_target;
+    Rest m_rest;
+    engine::GameObject* m_previous = nullptr;
+    size_t m_made = 0; ///< moves the game has taken, for the fault that parts from the plan
+};
+
+// Plays the plan's level; `enter`: from the splash and the menu first, else the level is up.
+void play(engine::World& w, Session& s, const ReplayPlan& plan, ReplayResult& r, bool enter) {
+    Hand hand(s, plan.timing, plan.levels[plan.index].number);
+    Game_Manager* gm = openLevel(w, s, hand, plan, r, enter);
+    if (!gm)
         return;
-    }
-    r.won = true;
-    r.seconds = w.time().time - t0;
-    if (made < plan.steps.size())
-        r.wonEarlyAt = made;
-    s.waitUntil([&] { return gm->isComplete; }, 1);
-    if (UI_Manager* screen = gm->ui.getOrNull())
-        r.tier = std::clamp(int(screen->percentage), 1, 5);
-    if (!gm->isComplete)
-        r.faults.push_back("the planks broke but the level screen did not declare the win");
+    const double t0 = w.time().time;
+    readTutorial(w, s, hand, *gm, r);
+    Moves moves(w, s, hand, *gm, plan, r);
+    if (moves.playAll())
+        moves.finish(t0);
 }
 
 } // namespace
