@@ -208,11 +208,11 @@ std::string surveyFamily(const levelgen::Target& t, int count) {
     return text;
 }
 
-// How each family fares at a size, a line each.
-int survey(const std::string& spec, int count, int jobs) {
+// How each family fares at a size ("PLANKS:FREE:SWING"), a line each.
+int survey(const std::string& size, int count, int jobs) {
     int planks = 8, free = 4;
     double swing = 0.15;
-    std::sscanf(spec.c_str(), "%d:%d:%lf", &planks, &free, &swing);
+    std::sscanf(size.c_str(), "%d:%d:%lf", &planks, &free, &swing);
     const auto& names = levelgen::families();
     std::vector<std::string> lines(names.size());
     std::atomic<size_t> next{0};
@@ -245,7 +245,7 @@ struct Arguments {
     int first = 1;
     int last = 1 << 30;
     int arrangeFrom = 0;
-    std::string surveySpec;
+    std::string surveySize;
     bool replay = true;
     std::vector<std::string> paths;
 };
@@ -267,7 +267,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
         else if (arg == "--no-replay")
             a.replay = false;
         else if (arg == "--survey" && i + 1 < argc)
-            a.surveySpec = argv[++i];
+            a.surveySize = argv[++i];
         else if (arg == "--arrange" && i + 1 < argc)
             a.arrangeFrom = std::atoi(argv[++i]);
         else if (!arg.starts_with("--"))
@@ -449,8 +449,8 @@ int main(int argc, char** argv) {
         std::cerr << kUsage << "\n";
         return 2;
     }
-    if (!args->surveySpec.empty())
-        return survey(args->surveySpec, args->count, args->jobs);
+    if (!args->surveySize.empty())
+        return survey(args->surveySize, args->count, args->jobs);
     if (args->arrangeFrom && args->paths.size() == 1)
         return arrange(args->paths[0], args->arrangeFrom, args->jobs);
     if (args->paths.size() != 2) {
