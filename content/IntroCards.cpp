@@ -117,12 +117,24 @@ std::vector<std::string> cardLines(const LevelCatalog& levels, int stored) {
     if (n >= levels.size())
         return n == levels.size() && n > 0 ? std::vector<std::string>{kEndOfRunLine}
                                            : std::vector<std::string>{};
-    // What is new here depends on the levels before it alone. A file that does not read
-    // stands in as a board with no mechanic: the scene reports it when it is reached.
-    std::vector<LevelDesc> before;
-    for (size_t i = 0; i <= n; ++i)
-        before.push_back(levels.load(i).parse.level.value_or(LevelDesc{}));
-    return introLines(before)[n];
+    if (n == 0)
+        return {};
+    // Only what this level uses can be new, and a level before it that uses the same shows
+    // it is not: the search back stops there, mostly at the level just before. A file that
+    // does not read counts as a board with no mechanic; the scene reports it when reached.
+    const LevelDesc here = levels.load(n).parse.level.value_or(LevelDesc{});
+    std::vector<const Mechanic*> fresh;
+    for (const Mechanic& m : kMechanics)
+        if (m.uses(here, int(n) + 1))
+            fresh.push_back(&m);
+    for (size_t i = n - 1; i >= 1 && !fresh.empty(); --i) {
+        const LevelDesc before = levels.load(i).parse.level.value_or(LevelDesc{});
+        std::erase_if(fresh, [&](const Mechanic* m) { return m->uses(before, int(i) + 1); });
+    }
+    std::vector<std::string> lines;
+    for (const Mechanic* m : fresh)
+        lines.push_back(m->line);
+    return lines;
 }
 
 void buildIntroCard(engine::World& world, engine::GameObject& canvas, Game_Manager& gm,

@@ -153,3 +153,14 @@ TEST_F(IntroCard, ShowsTheEndOfTheRunOnTheFirstRandomLevelOnlyAndATapOnTheCardCl
 }
 
 } // namespace
+
+// The level scene asks its catalog, which reads only the levels it must: on the shipped run it
+// says what the whole run's firsts say, on every level and past the last.
+TEST(IntroLines, TheCatalogSaysWhatTheWholeRunSays) {
+    content::LevelSet shipped = content::loadLevelDirectory(content::defaultLevelDirectory());
+    ASSERT_TRUE(shipped.ok());
+    const content::LevelCatalog catalog(shipped.levels);
+    for (int stored = -1; stored <= int(shipped.levels.size()) + 1; ++stored)
+        EXPECT_EQ(content::cardLines(catalog, stored), content::cardLines(shipped.levels, stored))
+            << "stored level " << stored;
+}
